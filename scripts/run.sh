@@ -1,0 +1,38 @@
+#!/bin/sh
+# Installs what is missing, builds and starts Tavlin.
+#   scripts/run.sh          against the built-in provider simulator, in a throw-away
+#                           settings folder with a demo account (no subscription needed)
+#   scripts/run.sh --own    with your own settings (~/.config/Tavlin)
+set -e
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$ROOT"
+
+scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+
+# The program's working folder is the executable's: the line archive folder and its
+# template sit there, and the autostart entry names that folder.
+cd build/src
+
+if [ "$1" = "--own" ]; then
+    exec ./tavlin
+fi
+
+DEMO="$(mktemp -d)"
+SIM_OUT="$DEMO/sim.out"
+../sim/tavlin-sim --port 0 >"$SIM_OUT" &
+SIM_PID=$!
+trap 'kill $SIM_PID 2>/dev/null; rm -rf "$DEMO"' EXIT INT TERM
+
+PORT=""
+for _ in $(seq 1 50); do
+    PORT="$(sed -n 's/.*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$SIM_OUT")"
+    [ -n "$PORT" ] && break
+    sleep 0.1
+done
+[ -n "$PORT" ] || { echo "the simulator did not start" >&2; exit 1; }
+
+XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-settings --proxy-port "$PORT" ${TAVLIN_DEMO_NO_ACCOUNT:+--no-account}
+echo "Demo: simulator on 127.0.0.1:$PORT, settings in $DEMO (login demo / password freebox)"
+XDG_CONFIG_HOME="$DEMO" ./tavlin

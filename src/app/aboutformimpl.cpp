@@ -1,0 +1,70 @@
+#include "app/aboutformimpl.h"
+
+#include "net/webrequest.h"
+#include "servers.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/frameless.h"
+#include "widgets/skin.h"
+
+AboutFormImpl::AboutFormImpl(QWidget*) : AboutForm(nullptr)
+{
+    Frameless::setup(this, true);
+    Frameless::makeDraggable(this);
+    const QPixmap background = Skin::pixmap(QStringLiteral("about.png"));
+    Frameless::setBackground(this, background);
+
+    QPalette pal = mpVersionLabel->palette();
+    pal.setColor(QPalette::WindowText, Qt::red);
+    mpVersionLabel->setPalette(pal);
+    mpVersionLabel->setText(QStringLiteral(TAVLIN_VERSION_TEXT));
+
+    // The skin draws these links itself; the buttons are invisible hot areas over it.
+    for (MyButton* button :
+         {mpEdwynButton, mpTobelButton, mpQuelmorButton, mpSirvanButton, mpDonationButton, mpContactButton}) {
+        button->setTransparency(true);
+        button->setCursor(Qt::PointingHandCursor);
+    }
+    mpQuitButton->setPixmap(QStringLiteral("about_close.png"));
+}
+
+void AboutFormImpl::openPage(const QString& path)
+{
+    if (!openInBrowser(this, QStringLiteral("http://" TAVLIN_WEB_HOST) + path))
+        AlertFormImpl(this, QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
+}
+
+void AboutFormImpl::writeTo(const QString& address)
+{
+    if (!openInBrowser(this, QStringLiteral("mailto:") + address))
+        AlertFormImpl(this, QStringLiteral("Impossible de trouver le client mail par défaut."));
+}
+
+void AboutFormImpl::contact()
+{
+    openPage(QStringLiteral("/index.php?section=contact"));
+}
+
+void AboutFormImpl::donation()
+{
+    openPage(QStringLiteral("/index.php?section=soutenir"));
+}
+
+void AboutFormImpl::writeToTobel()
+{
+    writeTo(QStringLiteral(TAVLIN_AUTHOR1_MAIL "?subject=tavlin"));
+}
+
+void AboutFormImpl::writeToEdwyn()
+{
+    writeTo(QStringLiteral(TAVLIN_AUTHOR4_MAIL));
+}
+
+void AboutFormImpl::writeToSirvan()
+{
+    writeTo(QStringLiteral(TAVLIN_AUTHOR2_MAIL));
+}
+
+void AboutFormImpl::writeToQuelmor()
+{
+    writeTo(QStringLiteral(TAVLIN_AUTHOR3_MAIL));
+}

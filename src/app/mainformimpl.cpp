@@ -1,0 +1,242 @@
+#include "app/mainformimpl.h"
+
+#include "app/aboutformimpl.h"
+#include "app/datetext.h"
+#include "app/settings.h"
+#include "app/windowopener.h"
+#include "line/activationformimpl.h"
+#include "line/featuresformimpl.h"
+#include "net/httptransfer.h"
+#include "net/webrequest.h"
+#include "servers.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/frameless.h"
+#include "widgets/skin.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QSystemTrayIcon>
+
+namespace {
+int& trayOverride()
+{
+    static int value = -1;
+    return value;
+}
+} // namespace
+
+MainFormImpl::MainFormImpl(QWidget* parent) : MainForm(parent), m_http(new HttpTransfer(this))
+{
+    Frameless::setup(this, false);
+    Frameless::makeDraggable(this);
+    setWindowTitle(QStringLiteral("Tavlin"));
+    setWindowIcon(Skin::pixmap(QStringLiteral("icon.png")));
+    Frameless::setBackground(this, Skin::pixmap(QStringLiteral("main_fond.png")));
+
+    QPalette pal = mpInfoLabel->palette();
+    pal.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, Qt::white);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    mpInfoLabel->setPalette(pal);
+
+    mpUpdateButton->hide();
+
+    const struct {
+        MyButton* button;
+        const char* image;
+        const char* description;
+    } table[] = {
+        {mpRateButton, "maindebit.png", "Testez votre débit ADSL"},
+        {mpFeatureButton, "maincaracs.png", nullptr},
+        {mpQuitButton, "close.png", "Fermer Tavlin"},
+        {mpMinimizeButton, "mini.png", "Réduire Tavlin"},
+        {mpConfigurationButton, "mainconfig.png", "Configurez Tavlin"},
+        {mpNewsButton, "mainnews.png", "L'actualité avec Tavlin"},
+        {mpIconifyButton, "totray.png", "Masquer Tavlin"},
+        {mpAboutButton, "mainabout.png", "A propos de Tavlin"},
+        {mpInvoiceButton, "mainfacture.png", "Vos factures"},
+        {mpVisitButton, "tavlin_button.png", nullptr},
+        {mpParentalButton, "mainparental.png", "Consultez le contrôle parental"},
+        {mpNetInfoButton, "maininfos.png", "Consultez les infos réseau"},
+        {mpIMPButton, "mainimp.png", "Consultez et créez vos e-mails"},
+        {mpTVButton, "maintv.png", "Télévision numérique"},
+        {mpTelButton, "maintel.png", "Gérez vos services téléphoniques"},
+        {mpUpdateButton, "update.png", "Une nouvelle version de Tavlin est disponible"},
+    };
+    for (const auto& row : table) {
+        row.button->setPixmap(QString::fromUtf8(row.image));
+        if (row.description)
+            row.button->setDescription(QString::fromUtf8(row.description));
+    }
+    mpUpdateButton->setPressedPixmap(QStringLiteral("updatepush.png"));
+    mpVisitButton->setDescription(QStringLiteral("Visiter le site ") + QStringLiteral(TAVLIN_WEB_HOST));
+    setLineInfoDescription(Settings::string(Settings::Key::LineInfo) == QLatin1String("activation")
+                               ? QStringLiteral("Suivi d'activation de votre ligne")
+                               : QStringLiteral("Consultez vos caractéristiques de ligne"));
+
+    connect(mpQuitButton, qOverload<>(&MyButton::clicked), qApp, &QApplication::quit);
+    connect(mpIconifyButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::hideToTray);
+    connect(mpMinimizeButton, qOverload<>(&MyButton::clicked), this, &QWidget::showMinimized);
+    connect(m_http, &HttpTransfer::done, this, &MainFormImpl::httpDone);
+}
+
+void MainFormImpl::setLineInfoDescription(const QString& text)
+{
+    mpFeatureButton->setDescription(text);
+}
+
+bool MainFormImpl::trayAvailable()
+{
+    if (trayOverride() >= 0)
+        return trayOverride() == 1;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void MainFormImpl::setTrayAvailableOverride(int available)
+{
+    trayOverride() = available;
+}
+
+void MainFormImpl::hideToTray()
+{
+    // Hidden without a tray, the program would run with no way back to it.
+    if (trayAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+// Escape hides like the hide button; closing the main window ends the program.
+void MainFormImpl::reject()
+{
+    hideToTray();
+}
+
+void MainFormImpl::closeEvent(QCloseEvent* event)
+{
+    MainForm::closeEvent(event);
+    qApp->quit();
+}
+
+void MainFormImpl::showEvent(QShowEvent* event)
+{
+    if (m_firstShow) {
+        m_firstShow = false;
+        setInfoText(QString());
+        startUpdateCheck();
+        if (Settings::string(Settings::Key::AccountLogin).isNull())
+            configureTavlin();
+    }
+    MainForm::showEvent(event);
+}
+
+void MainFormImpl::setInfoText(const QString& text)
+{
+    mpInfoLabel->setText(text.isNull() ? DateText::dateLine(DateText::today()) : text);
+}
+
+bool MainFormImpl::hasAccount() const
+{
+    return !Settings::string(Settings::Key::AccountLogin).isNull() ||
+           !Settings::string(Settings::Key::AccountPassword).isNull();
+}
+
+void MainFormImpl::notYetAvailable()
+{
+    AlertFormImpl(this, QStringLiteral("Ce service n'est pas encore disponible dans cette version de Tavlin."));
+}
+
+void MainFormImpl::aboutTavlin()
+{
+    WindowOpener::open<AboutFormImpl>(this);
+}
+
+void MainFormImpl::configureTavlin()
+{
+    notYetAvailable();
+}
+
+void MainFormImpl::showInvoices()
+{
+    if (!hasAccount()) {
+        configureTavlin();
+        return;
+    }
+    notYetAvailable();
+}
+
+void MainFormImpl::showLineFeatures()
+{
+    if (!hasAccount()) {
+        configureTavlin();
+        return;
+    }
+    if (Settings::string(Settings::Key::LineInfo) == QLatin1String("activation"))
+        WindowOpener::open<ActivationFormImpl>(this);
+    else
+        WindowOpener::open<FeaturesFormImpl>(this);
+}
+
+void MainFormImpl::showRate() { notYetAvailable(); }
+void MainFormImpl::showTV() { notYetAvailable(); }
+void MainFormImpl::showMailAccounts() { notYetAvailable(); }
+void MainFormImpl::addEmail() { notYetAvailable(); }
+void MainFormImpl::showNetworkInformation() { notYetAvailable(); }
+void MainFormImpl::showParentalControl() { notYetAvailable(); }
+
+void MainFormImpl::openMailBox(int index)
+{
+    Q_UNUSED(index);
+    notYetAvailable();
+}
+
+void MainFormImpl::showTel()
+{
+    const int type = Settings::integer(Settings::Key::ConnectionType);
+    if (type == 2 || type == 3) {
+        AlertFormImpl(this, QStringLiteral("Vous ne bénéficiez pas encore du service téléphonie."));
+        return;
+    }
+    notYetAvailable();
+}
+
+void MainFormImpl::openWebPage(const QString& path)
+{
+    if (!openInBrowser(this, QStringLiteral("http://") + QStringLiteral(TAVLIN_WEB_HOST) + path))
+        AlertFormImpl(this, QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
+}
+
+void MainFormImpl::showNews()
+{
+    openWebPage(QStringLiteral("/index.php?section=actualites"));
+}
+
+void MainFormImpl::updateTavlin()
+{
+    openWebPage(QStringLiteral("/index.php?section=telechargement"));
+}
+
+void MainFormImpl::visitTavlin()
+{
+    openWebPage(QString());
+}
+
+void MainFormImpl::startUpdateCheck()
+{
+    m_buffer.setData(QByteArray());
+    webRequest(QStringLiteral(TAVLIN_WEB_HOST), QStringLiteral("/version.php"), m_http, &m_buffer);
+}
+
+void MainFormImpl::httpDone(bool error)
+{
+    if (error) {
+        qDebug("MainFormImpl::httpDone() : %s", qUtf8Printable(m_http->errorString()));
+        return;
+    }
+    // The whole body, untrimmed, compared by character codes: "2.0\n" is newer, "10.0" older.
+    const QString published = QString::fromLatin1(m_buffer.data());
+    if (QString::compare(published, QStringLiteral(TAVLIN_VERSION_TEXT), Qt::CaseSensitive) > 0) {
+        mpUpdateButton->show();
+        setInfoText(QStringLiteral("Une mise à jour est disponible"));
+    }
+}

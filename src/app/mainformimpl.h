@@ -1,0 +1,59 @@
+#pragma once
+
+#include "forms/mainform.h"
+
+#include <QBuffer>
+
+class HttpTransfer;
+
+class MainFormImpl : public MainForm
+{
+    Q_OBJECT
+public:
+    explicit MainFormImpl(QWidget* parent = nullptr);
+
+    // Called by the configuration dialog after it saved the line-information option.
+    void setLineInfoDescription(const QString& text);
+
+    // Whether a system tray can take the program when the window is hidden; without one
+    // the window must stay reachable.
+    static bool trayAvailable();
+    static void setTrayAvailableOverride(int available); // tests: -1 none, 0 no, 1 yes
+
+public slots:
+    void aboutTavlin() override;
+    void showInvoices() override;
+    void showLineFeatures() override;
+    void showRate() override;
+    void showTel() override;
+    void showTV() override;
+    void configureTavlin() override;
+    void visitTavlin() override;
+    void showNews() override;
+    void updateTavlin() override;
+    void showMailAccounts() override;
+    void addEmail();
+    void openMailBox(int index);
+    void showNetworkInformation() override;
+    void showParentalControl() override;
+    void setInfoText(const QString& text) override;
+
+private slots:
+    void httpDone(bool error);
+    void hideToTray();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    bool hasAccount() const;
+    void openWebPage(const QString& path);
+    void notYetAvailable();
+    void startUpdateCheck();
+
+    bool m_firstShow = true;
+    HttpTransfer* m_http;
+    QBuffer m_buffer;
+};

@@ -1,0 +1,30 @@
+#include "app/servicefetch.h"
+
+#include "app/settings.h"
+#include "net/webrequest.h"
+#include "servers.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+void requestAccountPage(const QString& path, HttpTransfer* http, QBuffer* to, const QString& referer)
+{
+    const QString login = Settings::string(Settings::Key::AccountLogin);
+    const QString password = Settings::password(Settings::Key::AccountPassword);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    to->setData(QByteArray());
+    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path + accountQuery(login, password), http, to, referer);
+}
+
+QString accountQuery(const QString& login, const QString& password)
+{
+    return QStringLiteral("?login=") + encodeQueryValue(login) + QStringLiteral("&pass=") +
+           encodeQueryValue(password);
+}
+
+QString providerUnavailableMessage()
+{
+    return QStringLiteral("Les informations sont actuellements indisponibles sur le serveur de free <BR>") +
+           QString(23, QLatin1Char(' ')) +
+           QStringLiteral("ou votre identifiant et votre mot de passe sont incorrects.");
+}

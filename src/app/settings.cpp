@@ -1,0 +1,95 @@
+#include "app/settings.h"
+
+#include "net/scramble.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace Settings {
+
+QString string(const QString& key)
+{
+    const QVariant v = QSettings().value(key);
+    if (!v.isValid())
+        return QString();
+    QString s = v.toString();
+    // An empty stored value must stay distinguishable from an absent one.
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+int integer(const QString& key)
+{
+    bool ok = false;
+    const int n = QSettings().value(key, 0).toString().trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool boolean(const QString& key)
+{
+    return QSettings().value(key, false).toBool();
+}
+
+QString password(const QString& key)
+{
+    const QString s = string(key);
+    return s.isNull() ? s : unscramble(s);
+}
+
+bool contains(const QString& key)
+{
+    return QSettings().contains(key);
+}
+
+void setValue(const QString& key, const QVariant& value)
+{
+    {
+        QSettings s;
+        s.setValue(key, value);
+        s.sync();
+    }
+    secureStore();
+}
+
+void setPassword(const QString& key, const QString& plain)
+{
+    setValue(key, scramble(plain));
+}
+
+void remove(const QString& key)
+{
+    {
+        QSettings s;
+        s.remove(key);
+        s.sync();
+    }
+    secureStore();
+}
+
+QStringList mailAccounts()
+{
+    QSettings s;
+    s.beginGroup(Key::MailAccounts);
+    return s.childKeys();
+}
+
+QString fileName()
+{
+    return QSettings().fileName();
+}
+
+void secureStore()
+{
+    const QString file = fileName();
+    const QString dir = QFileInfo(file).absolutePath();
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!QFile::exists(file)) {
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+    }
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace Settings

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The one place that names every settings key and its default. Every reader creates its
+// QSettings on the spot, so nothing caches a value between reads. An absent string key
+// reads as a null QString, an empty stored one as an empty (non-null) QString.
+namespace Settings {
+
+namespace Key {
+inline const QString AccountLogin = QStringLiteral("/Tavlin/Account/login");
+inline const QString AccountPassword = QStringLiteral("/Tavlin/Account/password");
+inline const QString ConnectionType = QStringLiteral("/Tavlin/Connection/Type");
+inline const QString AutoConnect = QStringLiteral("/Tavlin/Connection/AutoConnect");
+inline const QString LineInfo = QStringLiteral("/Tavlin/Options/LineInfo");
+inline const QString AutoStart = QStringLiteral("/Tavlin/Options/AutoStart");
+inline const QString Notification = QStringLiteral("/Tavlin/Options/Notification");
+inline const QString Archivage = QStringLiteral("/Tavlin/Options/Archivage");
+inline const QString UseProxy = QStringLiteral("/Tavlin/Proxy/UseProxy");
+inline const QString ProxyIP = QStringLiteral("/Tavlin/Proxy/IP");
+inline const QString ProxyPort = QStringLiteral("/Tavlin/Proxy/Port");
+inline const QString ProxyLogin = QStringLiteral("/Tavlin/Proxy/Login");
+inline const QString ProxyPassword = QStringLiteral("/Tavlin/Proxy/Password");
+inline const QString MailAccounts = QStringLiteral("/Tavlin/MailAccounts");
+inline const QString ParentalPassword = QStringLiteral("/Tavlin/Parental/password");
+inline const QString ParentalPassphrase = QStringLiteral("/Tavlin/Parental/passphrase");
+} // namespace Key
+
+// Null when absent.
+QString string(const QString& key);
+// The key's default when absent; text that is not a number reads as 0.
+int integer(const QString& key);
+// The key's default (false for every boolean key) when absent.
+bool boolean(const QString& key);
+// A scrambled password key, unscrambled; null when absent.
+QString password(const QString& key);
+
+bool contains(const QString& key);
+void setValue(const QString& key, const QVariant& value);
+void setPassword(const QString& key, const QString& plain);
+void remove(const QString& key);
+
+// Mailbox logins under "/Tavlin/MailAccounts", in the store's order.
+QStringList mailAccounts();
+
+// The settings file holds passwords: keep it and its folder owner-only (Qt itself creates
+// the file world-readable). Called at start and after every write.
+void secureStore();
+QString fileName();
+
+} // namespace Settings

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+class MainFormImpl;
+class QMenu;
+class TrayIcon;
+
+// The long-lived objects of a run, built in start-up order and torn down in reverse.
+class Startup
+{
+public:
+    Startup();
+    ~Startup();
+
+    // Shows the main window, or keeps it hidden when the program starts with the session.
+    void showMainWindow();
+
+    MainFormImpl* mainWindow() const { return m_mainWindow.get(); }
+    QMenu* trayMenu() const { return m_trayMenu.get(); }
+    QMenu* mailMenu() const { return m_mailMenu.get(); }
+    TrayIcon* trayIcon() const { return m_trayIcon.get(); }
+
+private:
+    std::unique_ptr<MainFormImpl> m_mainWindow;
+    std::unique_ptr<QMenu> m_trayMenu;
+    std::unique_ptr<QMenu> m_mailMenu;
+    std::unique_ptr<TrayIcon> m_trayIcon;
+};

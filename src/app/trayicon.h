@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QSystemTrayIcon>
+
+#include <QMenu>
+class QMouseEvent;
+
+// The program's icon in the system tray. The desktop's tray notifications are turned into
+// ordinary mouse events: a left click shows the parent window, a right click (or the
+// keyboard's menu request) pops the tray menu up at the pointer. QSystemTrayIcon speaks
+// both to StatusNotifierItem hosts and to XEmbed trays, and docks again when a panel
+// appears or restarts.
+class TrayIcon : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString toolTip READ toolTip WRITE setToolTip)
+    Q_PROPERTY(QPixmap icon READ icon WRITE setIcon)
+
+public:
+    TrayIcon(const QPixmap& icon, const QString& toolTip, QMenu* popup, QWidget* parent,
+             const char* name = nullptr);
+    ~TrayIcon() override;
+
+    QString toolTip() const { return m_toolTip; }
+    QPixmap icon() const { return m_icon; }
+    QWidget* parentWidget() const { return m_parent; }
+    QMenu* popupMenu() const { return m_popup; }
+    bool isShown() const { return m_tray != nullptr; }
+    // What the tray actually shows; tests read it.
+    QSystemTrayIcon* systemTrayIcon() const { return m_tray; }
+
+public slots:
+    void setIcon(const QPixmap& icon);
+    void setToolTip(const QString& toolTip);
+    void show();
+    void hide();
+    // The desktop's notification, turned into a mouse event at the pointer's position.
+    void activate(QSystemTrayIcon::ActivationReason reason);
+
+signals:
+    void clicked(const QPoint& position);
+    void doubleClicked(const QPoint& position);
+
+protected:
+    bool event(QEvent* event) override;
+    virtual void mouseMoveEvent(QMouseEvent* event);
+    virtual void mousePressEvent(QMouseEvent* event);
+    virtual void mouseReleaseEvent(QMouseEvent* event);
+    virtual void mouseDoubleClickEvent(QMouseEvent* event);
+
+private:
+    QString shownToolTip() const;
+
+    QPointer<QMenu> m_popup;
+    QPixmap m_icon;
+    QString m_toolTip;
+    QSystemTrayIcon* m_tray = nullptr;
+    QWidget* m_parent;
+};

@@ -1,0 +1,64 @@
+#include "app/traymenu.h"
+
+#include "app/mainformimpl.h"
+#include "app/settings.h"
+
+#include <QApplication>
+#include <QMenu>
+
+namespace {
+
+// The seven leading blanks of every item leave room for the artwork at the menu's left edge.
+QString itemText(const char* text)
+{
+    return QStringLiteral("       ") + QString::fromUtf8(text);
+}
+
+void fillMailMenu(QMenu* mailMenu, MainFormImpl* mainWindow)
+{
+    const QStringList logins = Settings::mailAccounts();
+    if (logins.isEmpty()) {
+        QObject::connect(mailMenu->addAction(QStringLiteral("Aucun e-mail configuré")), &QAction::triggered,
+                         mainWindow, &MainFormImpl::addEmail);
+        return;
+    }
+    for (int id = 0; id < logins.size(); ++id)
+        mailMenu->addAction(logins.at(id))->setData(id);
+    QObject::connect(mailMenu, &QMenu::triggered, mainWindow,
+                     [mainWindow](QAction* action) { mainWindow->openMailBox(action->data().toInt()); });
+}
+
+} // namespace
+
+void buildTrayMenus(QMenu* trayMenu, QMenu* mailMenu, MainFormImpl* mainWindow)
+{
+    fillMailMenu(mailMenu, mainWindow);
+    mailMenu->setStyleSheet(QStringLiteral("QMenu { background-image: url(:/skin/sous_menu_systray.png);"
+                                           " background-repeat: repeat-y; min-width: 183px; }"));
+    trayMenu->setStyleSheet(QStringLiteral("QMenu { background-image: url(:/skin/menu_systray.png);"
+                                           " background-repeat: no-repeat; min-width: 183px; }"));
+
+    using Slot = void (MainFormImpl::*)();
+    const struct {
+        const char* text;
+        Slot slot;
+    } items[] = {
+        {"Factures", &MainFormImpl::showInvoices},
+        {"E-mails", nullptr},
+        {"Débit", &MainFormImpl::showRate},
+        {"Ligne", &MainFormImpl::showLineFeatures},
+        {"Contrôle", &MainFormImpl::showParentalControl},
+        {"Télévision", &MainFormImpl::showTV},
+        {"Téléphonie", &MainFormImpl::showTel},
+        {"Infos réseau", &MainFormImpl::showNetworkInformation},
+    };
+    for (const auto& item : items) {
+        if (!item.slot) {
+            mailMenu->setTitle(itemText(item.text));
+            trayMenu->addMenu(mailMenu);
+            continue;
+        }
+        QObject::connect(trayMenu->addAction(itemText(item.text)), &QAction::triggered, mainWindow, item.slot);
+    }
+    QObject::connect(trayMenu->addAction(itemText("&Quitter")), &QAction::triggered, qApp, &QApplication::quit);
+}

@@ -1,0 +1,247 @@
+#include "config/configurationformimpl.h"
+
+#include "app/mainformimpl.h"
+#include "app/settings.h"
+#include "config/autostart.h"
+#include "config/mailcheckercontrol.h"
+#include "forms/configurationconnection.h"
+#include "forms/configurationmain.h"
+#include "forms/configurationoptions.h"
+#include "forms/configurationproxy.h"
+#include "net/httptransfer.h"
+#include "net/webrequest.h"
+#include "servers.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/frameless.h"
+#include "widgets/skin.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace Key = Settings::Key;
+
+ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent)
+    : ConfigurationForm(nullptr), m_mainWindow(qobject_cast<MainFormImpl*>(parent)),
+      m_http(new HttpTransfer(this))
+{
+    Frameless::setup(this, true);
+    Frameless::makeDraggable(this, [this] { saveSettings(); });
+    makeTabButtonsTransparent();
+    createPages();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    m_connection->mpAutoConnectChkBox->hide();
+    m_connection->mpAutoConnectChkBox->setEnabled(true);
+    mpCancelButton->setPixmap(QStringLiteral("config_cancel.png"));
+    mpOKButton->setPixmap(QStringLiteral("config_ok.png"));
+    loadSettings();
+}
+
+ConfigurationFormImpl::~ConfigurationFormImpl()
+{
+    // Closed by Cancel while the check was still waiting: its cursor must not outlive us.
+    if (m_checking)
+        QApplication::restoreOverrideCursor();
+}
+
+// Line edits keep their key releases to themselves, yet Return released over any widget of
+// the dialog saves, as it does over the dialog itself (handled by the frameless behaviour).
+// The release is consumed so that it cannot reach the dialog and save a second time.
+bool ConfigurationFormImpl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
+            saveSettings();
+            return true;
+        }
+    }
+    return ConfigurationForm::eventFilter(watched, event);
+}
+
+QString ConfigurationFormImpl::checkFailedMessage()
+{
+    return QStringLiteral("Nous vous conseillons de vérifier votre identifiant ainsi que votre mot de "
+                          "passe.<BR>                       Toutefois, pour continuer sans vérifier votre "
+                          "identifiant et votre mot de passe, cliquez sur le bouton Annuler.");
+}
+
+// A transparent button keeps the parent's picture of the moment it was switched on: each tab
+// button thus shows the tab as drawn on a page where that tab is not the current one.
+void ConfigurationFormImpl::makeTabButtonsTransparent()
+{
+    Frameless::setBackground(this, Skin::pixmap(QStringLiteral("configuration_proxy.png")));
+    mpMainButton->setTransparency(true);
+    mpConnectionButton->setTransparency(true);
+    mpOptionsButton->setTransparency(true);
+    Frameless::setBackground(this, Skin::pixmap(QStringLiteral("configuration_main.png")));
+    mpProxyButton->setTransparency(true);
+}
+
+// The pages paint no background of their own, so the dialog's picture shows through them.
+void ConfigurationFormImpl::createPages()
+{
+    m_main = new ConfigurationMain(this);
+    m_connection = new ConfigurationConnection(this);
+    m_options = new ConfigurationOptions(this);
+    m_proxy = new ConfigurationProxy(this);
+    m_main->move(15, 50);
+    m_connection->move(15, 50);
+    m_options->move(5, 50);
+    m_proxy->move(15, 50);
+    m_connection->hide();
+    m_options->hide();
+    m_proxy->hide();
+    mpMainButton->hide();
+}
+
+void ConfigurationFormImpl::loadSettings()
+{
+    m_main->mpLoginText->setText(Settings::string(Key::AccountLogin));
+    m_main->mpPasswordText->setText(Settings::password(Key::AccountPassword));
+    QAbstractButton* offer = m_connection->mpOfferButtonGroup->button(Settings::integer(Key::ConnectionType));
+    if (offer)
+        offer->setChecked(true);
+    m_connection->mpAutoConnectChkBox->setChecked(Settings::boolean(Key::AutoConnect));
+    m_connection->updateAutoConnect(m_connection->mpOfferButtonGroup->checkedId());
+    if (Settings::string(Key::LineInfo) == QLatin1String("activation"))
+        m_options->mpActivationRadio->setChecked(true);
+    else
+        m_options->mpFeaturesRadio->setChecked(true);
+    m_options->mpAutoStartChkBox->setChecked(Settings::boolean(Key::AutoStart));
+    m_options->mpNotificationChkBox->setChecked(Settings::boolean(Key::Notification));
+    m_options->mpArchiveChkBox->setChecked(Settings::boolean(Key::Archivage));
+    m_proxy->mpUseProxyChkBox->setChecked(Settings::boolean(Key::UseProxy));
+    m_proxy->mpIPText->setText(Settings::string(Key::ProxyIP));
+    m_proxy->mpPortText->setText(Settings::string(Key::ProxyPort));
+    m_proxy->mpLoginText->setText(Settings::string(Key::ProxyLogin));
+    m_proxy->mpPasswordText->setText(Settings::password(Key::ProxyPassword));
+}
+
+void ConfigurationFormImpl::saveSettings()
+{
+    saveAccount();
+    Settings::setValue(Key::ConnectionType, m_connection->mpOfferButtonGroup->checkedId());
+    Settings::setValue(Key::AutoConnect, m_connection->mpAutoConnectChkBox->isChecked());
+    saveOptions();
+    saveProxy();
+    checkAccount();
+}
+
+void ConfigurationFormImpl::saveAccount()
+{
+    const QString login = m_main->mpLoginText->text();
+    const QString password = m_main->mpPasswordText->text();
+    // Both empty: the stored account stays as it is.
+    if (login.isEmpty() && password.isEmpty())
+        return;
+    Settings::setValue(Key::AccountLogin, login);
+    Settings::setPassword(Key::AccountPassword, password);
+}
+
+void ConfigurationFormImpl::saveOptions()
+{
+    const bool activation = m_options->mpActivationRadio->isChecked();
+    Settings::setValue(Key::LineInfo, activation ? QStringLiteral("activation") : QStringLiteral("features"));
+    if (m_mainWindow)
+        m_mainWindow->setLineInfoDescription(activation
+                                                 ? QStringLiteral("Suivi d'activation de votre ligne")
+                                                 : QStringLiteral("Consultez vos caractéristiques de ligne"));
+    const bool autoStart = m_options->mpAutoStartChkBox->isChecked();
+    Settings::setValue(Key::AutoStart, autoStart);
+    setAutoStart(autoStart);
+    saveNotification();
+    Settings::setValue(Key::Archivage, m_options->mpArchiveChkBox->isChecked());
+}
+
+void ConfigurationFormImpl::saveNotification()
+{
+    const bool notify = m_options->mpNotificationChkBox->isChecked();
+    Settings::setValue(Key::Notification, notify);
+    MailCheckerControl* checker = mailChecker();
+    if (!checker)
+        return;
+    if (notify && !checker->isRunning())
+        checker->start();
+    else if (!notify && checker->isRunning())
+        checker->terminate();
+}
+
+void ConfigurationFormImpl::saveProxy()
+{
+    Settings::setValue(Key::UseProxy, m_proxy->mpUseProxyChkBox->isChecked());
+    Settings::setValue(Key::ProxyIP, m_proxy->mpIPText->text());
+    Settings::setValue(Key::ProxyPort, m_proxy->mpPortText->text());
+    Settings::setValue(Key::ProxyLogin, m_proxy->mpLoginText->text());
+    // Scrambled like every other password, so none sits readable in the settings file.
+    Settings::setPassword(Key::ProxyPassword, m_proxy->mpPasswordText->text());
+}
+
+// Checks what is stored, which is also what every service window will send.
+void ConfigurationFormImpl::checkAccount()
+{
+    const QString login = Settings::string(Key::AccountLogin);
+    const QString password = Settings::password(Key::AccountPassword);
+    if (m_checking) {
+        // A new save supersedes the check still waiting; its cursor and connection stay.
+        m_http->abort();
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        connect(m_http, &HttpTransfer::done, this, &ConfigurationFormImpl::receiveData);
+        m_checking = true;
+    }
+    m_buffer.close();
+    m_buffer.setData(QByteArray());
+    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST),
+               QStringLiteral("/suivi/suivi.pl?login=") + encodeQueryValue(login) + QStringLiteral("&pass=") +
+                   encodeQueryValue(password),
+               m_http, &m_buffer);
+}
+
+void ConfigurationFormImpl::receiveData(bool error)
+{
+    QApplication::restoreOverrideCursor();
+    disconnect(m_http, &HttpTransfer::done, this, &ConfigurationFormImpl::receiveData);
+    m_checking = false;
+    if (error)
+        qDebug("ConfigurationFormImpl::receiveData() : %s", qUtf8Printable(m_http->errorString()));
+    const QByteArray body = m_buffer.data();
+    if (!error && !body.isEmpty() &&
+        QString::fromLatin1(body).contains(QLatin1String("votre inscription"), Qt::CaseInsensitive)) {
+        accept();
+        return;
+    }
+    AlertFormImpl(this, checkFailedMessage());
+}
+
+void ConfigurationFormImpl::showTab(QWidget* page, MyButton* button, const char* image)
+{
+    if (page->isVisibleTo(this))
+        return;
+    Frameless::setBackground(this, Skin::pixmap(QLatin1String(image)));
+    for (MyButton* tab : {mpMainButton, mpConnectionButton, mpOptionsButton, mpProxyButton})
+        tab->setVisible(tab != button);
+    for (QWidget* other : {static_cast<QWidget*>(m_main), static_cast<QWidget*>(m_connection),
+                           static_cast<QWidget*>(m_options), static_cast<QWidget*>(m_proxy)})
+        other->setVisible(other == page);
+}
+
+void ConfigurationFormImpl::showMainTab()
+{
+    showTab(m_main, mpMainButton, "configuration_main.png");
+}
+
+void ConfigurationFormImpl::showConnectionTab()
+{
+    showTab(m_connection, mpConnectionButton, "configuration_connection.png");
+}
+
+void ConfigurationFormImpl::showOptionsTab()
+{
+    showTab(m_options, mpOptionsButton, "configuration_options.png");
+}
+
+void ConfigurationFormImpl::showProxyTab()
+{
+    showTab(m_proxy, mpProxyButton, "configuration_proxy.png");
+}

@@ -1,0 +1,14 @@
+#include "forms/alertform.h"
+
+AlertForm::AlertForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AlertFormImpl"));
+    setupUi(this);
+    languageChange();
+    connect(mpOkButton, qOverload<>(&MyButton::clicked), this, &QDialog::accept);
+}
+
+void AlertForm::languageChange()
+{
+    retranslateUi(this);
+}

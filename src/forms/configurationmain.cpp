@@ -1,0 +1,12 @@
+#include "forms/configurationmain.h"
+
+ConfigurationMain::ConfigurationMain(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    languageChange();
+}
+
+void ConfigurationMain::languageChange()
+{
+    retranslateUi(this);
+}

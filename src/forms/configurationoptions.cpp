@@ -1,0 +1,12 @@
+#include "forms/configurationoptions.h"
+
+ConfigurationOptions::ConfigurationOptions(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    languageChange();
+}
+
+void ConfigurationOptions::languageChange()
+{
+    retranslateUi(this);
+}

@@ -1,0 +1,136 @@
+#include "line/featuresformimpl.h"
+
+#include "app/datetext.h"
+#include "app/servicefetch.h"
+#include "app/settings.h"
+#include "line/archive.h"
+#include "line/featurespage.h"
+#include "net/httptransfer.h"
+#include "servers.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/frameless.h"
+#include "widgets/skin.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+FeaturesFormImpl::FeaturesFormImpl(QWidget*) : FeaturesForm(nullptr), m_http(new HttpTransfer(this))
+{
+    Frameless::setup(this, true);
+    Frameless::makeDraggable(this);
+    m_offerType = Settings::integer(Settings::Key::ConnectionType);
+    Frameless::setBackground(this, Skin::pixmap(QStringLiteral("caracfond.png")));
+    for (QLabel* label : findChildren<QLabel*>()) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(pal);
+    }
+    mpQuitButton->setPixmap(QStringLiteral("caracclose.png"));
+    mpCopyButton->setPixmap(QStringLiteral("caraccopie.png"));
+    mpFeaturesEdit->setAutoFormatting(QTextEdit::AutoAll);
+    mpFeaturesEdit->viewport()->setAutoFillBackground(false);
+}
+
+void FeaturesFormImpl::showEvent(QShowEvent* event)
+{
+    if (m_firstShow) {
+        m_firstShow = false;
+        if (m_offerType == 1 || m_offerType == 3)
+            applyNarrowFrame();
+        connect(m_http, &HttpTransfer::done, this, &FeaturesFormImpl::httpDone);
+        getData();
+    }
+    FeaturesForm::showEvent(event);
+}
+
+void FeaturesFormImpl::applyNarrowFrame()
+{
+    setMinimumWidth(380);
+    setMaximumWidth(380);
+    resize(380, height());
+    mpQuitButton->move(360, mpQuitButton->y());
+    mpCopyButton->move(130, mpCopyButton->y());
+}
+
+void FeaturesFormImpl::getData()
+{
+    requestAccountPage(QStringLiteral("/suivi/suivi_techgrrr.pl"), m_http, &m_buffer,
+                       QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi_tech.html"));
+}
+
+void FeaturesFormImpl::fail(const QString& message)
+{
+    QApplication::restoreOverrideCursor();
+    AlertFormImpl(this, message);
+    reject();
+}
+
+void FeaturesFormImpl::httpDone(bool error)
+{
+    if (error || m_buffer.data().isEmpty()) {
+        fail(QStringLiteral("Impossible de récupérer vos caractéristiques de ligne auprès de Free."));
+        return;
+    }
+    const QString page = QString::fromLatin1(m_buffer.data());
+    const LineFeatures features = extractLineFeatures(page);
+    if (!features.telephoneFound) {
+        fail(providerUnavailableMessage());
+        return;
+    }
+    if (Settings::boolean(Settings::Key::Archivage))
+        SaveData(page);
+
+    const struct {
+        QLabel* label;
+        const LineValue& value;
+    } rows[] = {
+        {mpTelNumberLabel, features.telephone}, {mpOfferLabel, features.offer},
+        {mpNRALabel, features.nra},             {mpLengthLabel, features.length},
+        {mpAttenuationLabel, features.attenuation}, {mpIPLabel, features.ip},
+        {mpDNSLabel, features.dns},             {mpFreeboxNumberLabel, features.freeboxNumber},
+    };
+    for (const auto& row : rows) {
+        row.label->setText(row.value.label);
+        row.label->setVisible(row.value.shown);
+    }
+    m_summary = features.summary;
+
+    if (features.layout == FeaturesLayout::Details)
+        showDetails(features);
+    else
+        showNarrow(features);
+    QApplication::restoreOverrideCursor();
+    mpCopyButton->setEnabled(true);
+}
+
+void FeaturesFormImpl::showDetails(const LineFeatures& features)
+{
+    mpDSLAMLabel->setText(features.dslamLabel);
+    mpFeaturesEdit->setHtml(features.tableHtml);
+}
+
+void FeaturesFormImpl::showNarrow(const LineFeatures& features)
+{
+    applyNarrowFrame();
+    for (QLabel* label : {mpNRALabel, mpLengthLabel, mpAttenuationLabel})
+        label->move(label->x(), label->y() - 15);
+    mpDSLAMLabel->hide();
+    if (features.notice == NoticeKind::None)
+        return;
+    mpFreeboxNumberLabel->setText(features.noticeLabel);
+    if (features.notice == NoticeKind::Future) {
+        mpFreeboxNumberLabel->setWordWrap(true);
+        mpFreeboxNumberLabel->setFixedHeight(30);
+    }
+    mpFreeboxNumberLabel->show();
+}
+
+void FeaturesFormImpl::copyLineFeatures()
+{
+    QApplication::clipboard()->setText(featuresCopyText(m_summary, mpFeaturesEdit->toPlainText()));
+}
+
+void FeaturesFormImpl::SaveData(const QString& page)
+{
+    saveArchive(page, DateText::today());
+}

@@ -1,0 +1,136 @@
+#include "widgets/mybutton.h"
+
+#include "widgets/frameless.h"
+#include "widgets/skin.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+MyButton::MyButton(QWidget* parent, const char* name) : QWidget(parent)
+{
+    if (name)
+        setObjectName(QLatin1String(name));
+}
+
+void MyButton::setPixmap(const QString& name)
+{
+    setBackgroundPixmap(Skin::pixmap(name));
+}
+
+void MyButton::setBackgroundPixmap(const QPixmap& pixmap)
+{
+    m_normal = pixmap;
+    m_look = Look::Normal;
+    update();
+}
+
+void MyButton::setPressedPixmap(const QString& name)
+{
+    m_pressed = Skin::pixmap(name);
+}
+
+void MyButton::setDescription(const QString& text)
+{
+    m_description = text;
+}
+
+void MyButton::setId(int id)
+{
+    m_id = id;
+}
+
+void MyButton::setText(int x, int y, const QString& text)
+{
+    m_text = text;
+    m_textPos = QPoint(x, y);
+    repaint();
+}
+
+void MyButton::setTransparency(bool on)
+{
+    if (!on) {
+        m_transparency = false;
+        return;
+    }
+    const QPixmap parentPixmap = parentBackground();
+    if (parentPixmap.isNull()) {
+        qDebug("MyButton::setTransparency : no parent background pixmap!");
+        return;
+    }
+    m_transparency = true;
+    m_parentCopy = parentPixmap;
+    update();
+}
+
+QPixmap MyButton::parentBackground() const
+{
+    return parentWidget() ? Frameless::background(parentWidget()) : QPixmap();
+}
+
+void MyButton::enterEvent(QEnterEvent* event)
+{
+    emit onMouseOver(m_description);
+    QWidget::enterEvent(event);
+}
+
+void MyButton::leaveEvent(QEvent* event)
+{
+    emit onMouseOut(QString());
+    QWidget::leaveEvent(event);
+}
+
+void MyButton::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_transparency) {
+        m_look = m_pressed.isNull() ? Look::Parent : Look::Pressed;
+        repaint();
+    }
+    QWidget::mousePressEvent(event);
+    // Keep the mouse grab: the release must come back here.
+    event->accept();
+}
+
+void MyButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    const QPointer<MyButton> self(this);
+    if (p.x() >= 0 && p.x() <= width() && p.y() >= 0 && p.y() <= height()) {
+        // Emitted before the normal picture returns, so that a slot running a modal
+        // dialog leaves the button looking pressed until the dialog closes.
+        emit clicked();
+        emit clicked(m_id);
+        if (!self)
+            return;
+    }
+    if (!m_transparency && !m_normal.isNull()) {
+        m_look = Look::Normal;
+        update();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MyButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_transparency) {
+        painter.drawPixmap(-pos(), m_parentCopy);
+    } else {
+        switch (m_look) {
+        case Look::Normal:
+            painter.drawPixmap(0, 0, m_normal);
+            break;
+        case Look::Pressed:
+            painter.drawPixmap(0, 0, m_pressed);
+            break;
+        case Look::Parent:
+            painter.drawPixmap(-pos(), parentBackground());
+            break;
+        }
+    }
+    if (!m_text.isNull()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(m_textPos, m_text);
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+// A skinned image button: a plain widget that shows a picture of the collection, another
+// one while pressed, and reports hovering so that windows can describe their buttons.
+class MyButton : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MyButton(QWidget* parent = nullptr, const char* name = nullptr);
+
+    void setPixmap(const QString& name);
+    void setBackgroundPixmap(const QPixmap& pixmap);
+    void setPressedPixmap(const QString& name);
+    void setDescription(const QString& text);
+    void setId(int id);
+    void setText(int x, int y, const QString& text);
+    void setTransparency(bool on);
+
+    QString description() const { return m_description; }
+    int id() const { return m_id; }
+    bool transparency() const { return m_transparency; }
+    QString text() const { return m_text; }
+    bool isShowingPressed() const { return m_look != Look::Normal; }
+
+signals:
+    void clicked();
+    void clicked(int id);
+    void onMouseOut(const QString& text);
+    void onMouseOver(const QString& text);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // What the button's surface currently shows.
+    enum class Look { Normal, Pressed, Parent };
+
+    QPixmap parentBackground() const;
+
+    QPixmap m_normal;
+    QPixmap m_pressed;
+    QString m_description;
+    bool m_transparency = false;
+    QString m_text;
+    int m_id = 0;
+    QPoint m_textPos;
+    Look m_look = Look::Normal;
+    // The parent's picture as it was when transparency was switched on.
+    QPixmap m_parentCopy;
+};

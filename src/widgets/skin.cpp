@@ -1,0 +1,38 @@
+#include "widgets/skin.h"
+
+#include <QFile>
+#include <QTextDocument>
+#include <QUrl>
+
+static void initSkinResource()
+{
+    Q_INIT_RESOURCE(skin);
+}
+
+namespace Skin {
+
+void registerCollection()
+{
+    static const bool done = (initSkinResource(), true);
+    Q_UNUSED(done);
+}
+
+QPixmap pixmap(const QString& name)
+{
+    registerCollection();
+    // A name must not be able to reach outside the collection's folder.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return QPixmap();
+    const QString path = QStringLiteral(":/skin/") + name;
+    if (!QFile::exists(path))
+        return QPixmap();
+    return QPixmap(path);
+}
+
+void resolveImagesIn(QTextDocument* document)
+{
+    registerCollection();
+    document->setBaseUrl(QUrl(QStringLiteral("qrc:/skin/")));
+}
+
+} // namespace Skin

@@ -1,0 +1,26 @@
+#include "tst_line.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+QString LineTest::fixture(const QString& name)
+{
+    QFile file(QStringLiteral(TAVLIN_LINE_FIXTURES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return QString::fromLatin1(file.readAll());
+}
+
+QStringList LineTest::fixtureNames()
+{
+    return QDir(QStringLiteral(TAVLIN_LINE_FIXTURES)).entryList({QStringLiteral("*.html")}, QDir::Files);
+}
+
+void LineTest::initTestCase()
+{
+    Q_INIT_RESOURCE(line);
+    QVERIFY2(fixtureNames().size() >= 10, TAVLIN_LINE_FIXTURES);
+}
+
+QTEST_GUILESS_MAIN(LineTest)

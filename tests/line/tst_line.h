@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Line services: page extraction, archive and activation tracking.
+class LineTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A fixture page, its Latin-1 bytes decoded as the windows do.
+    static QString fixture(const QString& name);
+    static QStringList fixtureNames();
+
+private slots:
+    void initTestCase();
+
+    void features_data();
+    void features();
+    void featuresWrongPage();
+    void featuresCopyText_data();
+    void featuresCopyText();
+
+    void dateTexts_data();
+    void dateTexts();
+    void archiveValues_data();
+    void archiveValues();
+    void archiveTemplate_data();
+    void archiveTemplate();
+    void archiveWithoutTelephone();
+    void saveArchiveLatin1();
+    void saveArchiveSameDay();
+    void saveArchiveWrongPageDeletesToday();
+    void saveArchiveWithoutTemplate_data();
+    void saveArchiveWithoutTemplate();
+
+    void activation_data();
+    void activation();
+    void activationCopyText_data();
+    void activationCopyText();
+
+    void truncatedFixtures();
+    void randomPages();
+
+    void simulatorPages_data();
+    void simulatorPages();
+};

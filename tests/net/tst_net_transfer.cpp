@@ -1,0 +1,481 @@
+#include "net/httptransfer.h"
+#include "net/webrequest.h"
+#include "rawserver.h"
+
+#include "app/settings.h"
+
+#include <QBuffer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Headers = QList<HttpTransfer::Header>;
+Q_DECLARE_METATYPE(RawServer::After)
+
+namespace {
+
+const int Timeout = 5000;
+
+QByteArray getRequest(const QByteArray& target)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: example.test\r\n\r\n";
+}
+
+} // namespace
+
+class TestTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void queuedRequestBytes_data();
+    void queuedRequestBytes();
+    void proxyReadAtEachCall();
+    void bytesOnTheWire();
+
+    void bodies_data();
+    void bodies();
+    void failures_data();
+    void failures();
+    void unreachable_data();
+    void unreachable();
+
+    void queueGivesOneDone();
+    void serverClosingAfterEachResponse_data();
+    void serverClosingAfterEachResponse();
+    void hostChangesKeepTheirOrder();
+    void progress_data();
+    void progress();
+    void abortDropsTheQueue();
+    void doneHandlerMayDeleteTheTransfer();
+
+private:
+    QTemporaryDir m_settingsDir;
+};
+
+void TestTransfer::initTestCase()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavlin"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavlin"));
+    QVERIFY(m_settingsDir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+}
+
+void TestTransfer::init()
+{
+    QSettings().clear();
+}
+
+void TestTransfer::queuedRequestBytes_data()
+{
+    QTest::addColumn<bool>("useProxy");
+    QTest::addColumn<QString>("proxyPort");
+    QTest::addColumn<QString>("referer");
+    QTest::addColumn<QString>("expectedHost");
+    QTest::addColumn<int>("expectedPort");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QString path = QStringLiteral("/suivi/suivi.pl?login=jdupont&pass=abc123");
+    const QString referer = QStringLiteral("http://adsl.example/suivi/suivi_tech.html");
+    const QByteArray direct = "GET /suivi/suivi.pl?login=jdupont&pass=abc123 HTTP/1.1\r\n"
+                              "Host: adsl.example\r\n"
+                              "Content-Length: 0\r\n\r\n";
+    const QByteArray proxied = "GET http://adsl.example/suivi/suivi.pl?login=jdupont&pass=abc123 HTTP/1.1\r\n"
+                               "Host: adsl.example\r\n"
+                               "Content-Length: 0\r\n\r\n";
+    // Referer goes between Host and Content-Length.
+    const QByteArray withReferer = "GET /suivi/suivi.pl?login=jdupont&pass=abc123 HTTP/1.1\r\n"
+                                   "Host: adsl.example\r\n"
+                                   "Referer: http://adsl.example/suivi/suivi_tech.html\r\n"
+                                   "Content-Length: 0\r\n\r\n";
+
+    QTest::newRow("direct, null referer") << false << "3128" << QString() << "adsl.example" << 80 << direct;
+    QTest::newRow("direct, empty referer") << false << "3128"
+                                           << ""
+                                           << "adsl.example" << 80 << direct;
+    QTest::newRow("direct, referer") << false << "3128" << referer << "adsl.example" << 80 << withReferer;
+    QTest::newRow("proxy, null referer") << true << "3128" << QString() << "10.1.2.3" << 3128 << proxied;
+    QTest::newRow("proxy, empty referer") << true << "3128"
+                                          << ""
+                                          << "10.1.2.3" << 3128 << proxied;
+    QTest::newRow("proxy drops the referer") << true << "3128" << referer << "10.1.2.3" << 3128 << proxied;
+    QTest::newRow("proxy port not a number") << true << "proxy" << referer << "10.1.2.3" << 0 << proxied;
+}
+
+void TestTransfer::queuedRequestBytes()
+{
+    QFETCH(bool, useProxy);
+    QFETCH(QString, proxyPort);
+    QFETCH(QString, referer);
+    QFETCH(QString, expectedHost);
+    QFETCH(int, expectedPort);
+    QFETCH(QByteArray, expected);
+    Settings::setValue(Settings::Key::UseProxy, useProxy);
+    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("10.1.2.3"));
+    Settings::setValue(Settings::Key::ProxyPort, proxyPort);
+
+    HttpTransfer http;
+    QBuffer buffer;
+    webRequest(QStringLiteral("adsl.example"), QStringLiteral("/suivi/suivi.pl?login=jdupont&pass=abc123"),
+               &http, &buffer, referer);
+
+    const QList<HttpTransfer::QueuedRequest> queued = http.queuedRequests();
+    QCOMPARE(queued.size(), 1);
+    QCOMPARE(queued[0].host, expectedHost);
+    QCOMPARE(int(queued[0].port), expectedPort);
+    QCOMPARE(queued[0].bytes, expected);
+    http.abort();
+}
+
+void TestTransfer::proxyReadAtEachCall()
+{
+    HttpTransfer http;
+    webRequest(QStringLiteral("www.example"), QStringLiteral("/version.php"), &http, nullptr);
+    Settings::setValue(Settings::Key::UseProxy, true);
+    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("10.1.2.3"));
+    Settings::setValue(Settings::Key::ProxyPort, 8080);
+    webRequest(QStringLiteral("www.example"), QStringLiteral("/version.php"), &http, nullptr);
+
+    const QList<HttpTransfer::QueuedRequest> queued = http.queuedRequests();
+    QCOMPARE(queued.size(), 2);
+    QCOMPARE(queued[0].host, QStringLiteral("www.example"));
+    QCOMPARE(queued[0].port, quint16(80));
+    QCOMPARE(queued[1].host, QStringLiteral("10.1.2.3"));
+    QCOMPARE(queued[1].port, quint16(8080));
+    http.abort();
+}
+
+void TestTransfer::bytesOnTheWire()
+{
+    RawServer proxy;
+    proxy.addReply("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n2.1");
+    Settings::setValue(Settings::Key::UseProxy, true);
+    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
+    Settings::setValue(Settings::Key::ProxyPort, QString::number(proxy.port()));
+
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer buffer;
+    webRequest(QStringLiteral("www.example"), QStringLiteral("/version.php"), &http, &buffer,
+               QStringLiteral("http://www.example/"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(done[0][0].toBool(), false);
+    QCOMPARE(proxy.requests, QList<QByteArray>{"GET http://www.example/version.php HTTP/1.1\r\n"
+                                               "Host: www.example\r\n"
+                                               "Content-Length: 0\r\n\r\n"});
+    QCOMPARE(buffer.data(), QByteArray("2.1"));
+}
+
+void TestTransfer::bodies_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<RawServer::After>("after");
+    QTest::addColumn<QByteArray>("body");
+
+    struct Case
+    {
+        const char* name;
+        QByteArray reply;
+        RawServer::After after;
+        QByteArray body;
+    };
+    const QList<Case> cases = {
+        {"content-length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", RawServer::After::Keep,
+         "hello"},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n",
+         RawServer::After::Keep, "hello world"},
+        {"close-delimited", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nuntil the end",
+         RawServer::After::Close, "until the end"},
+        {"HTTP/1.0 close-delimited", "HTTP/1.0 200 OK\r\n\r\nold server", RawServer::After::Close,
+         "old server"},
+        {"empty body", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", RawServer::After::Keep, ""},
+        {"Latin-1 bytes unchanged", "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nd\xe9j\xe0",
+         RawServer::After::Keep, "d\xe9j\xe0"},
+        {"404 is a reply", "HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found",
+         RawServer::After::Keep, "not found"},
+        {"500 is a reply", "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\noops",
+         RawServer::After::Keep, "oops"},
+        {"redirect not followed",
+         "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/elsewhere\r\nContent-Length: 5\r\n\r\nmoved",
+         RawServer::After::Keep, "moved"},
+        {"interim 100 skipped", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         RawServer::After::Keep, "ok"},
+    };
+    for (const Case& c : cases) {
+        QTest::newRow(c.name) << c.reply << c.after << c.body;
+        QTest::addRow("%s, byte by byte", c.name) << c.reply << c.after << c.body;
+    }
+}
+
+void TestTransfer::bodies()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(RawServer::After, after);
+    QFETCH(QByteArray, body);
+    RawServer server;
+    server.addReply(reply, after, QByteArray(QTest::currentDataTag()).endsWith("byte by byte"));
+
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer buffer;
+    http.setHost(QStringLiteral("127.0.0.1"), server.port());
+    http.get(QStringLiteral("/page"), {{"Host", "example.test"}}, &buffer);
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(done[0][0].toBool(), false);
+    QVERIFY(buffer.isOpen());
+    QCOMPARE(buffer.data(), body);
+    QCOMPARE(server.requests, QList<QByteArray>{getRequest("/page")});
+}
+
+void TestTransfer::failures_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<RawServer::After>("after");
+    QTest::addColumn<QString>("error"); // empty: any text, the socket layer may word it either way
+
+    const QByteArray partial = "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly part";
+    const QString cut = QStringLiteral("Connexion interrompue avant la fin de la réponse");
+    QTest::newRow("reset mid-body") << partial << RawServer::After::Reset << QString();
+    QTest::newRow("closed before Content-Length") << partial << RawServer::After::Close << cut;
+    QTest::newRow("closed before the last chunk")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n")
+        << RawServer::After::Close << cut;
+    QTest::newRow("closed without a reply")
+        << QByteArray() << RawServer::After::Close
+        << QStringLiteral("Le serveur a fermé la connexion sans répondre");
+    QTest::newRow("garbage") << QByteArray("SSH-2.0-OpenSSH\r\nProtocol mismatch.\r\n")
+                             << RawServer::After::Keep << QStringLiteral("Réponse du serveur illisible");
+    QTest::newRow("bad chunk size") << QByteArray(
+                                           "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n")
+                                    << RawServer::After::Keep
+                                    << QStringLiteral("Réponse du serveur illisible");
+    QTest::newRow("stall before the reply")
+        << QByteArray() << RawServer::After::Keep << QStringLiteral("Le serveur ne répond plus");
+    QTest::newRow("stall mid-body") << partial << RawServer::After::Keep
+                                    << QStringLiteral("Le serveur ne répond plus");
+}
+
+void TestTransfer::failures()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(RawServer::After, after);
+    QFETCH(QString, error);
+    RawServer server;
+    server.addReply(reply, after);
+
+    HttpTransfer http;
+    http.setStallTimeout(300);
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer first;
+    QBuffer second;
+    http.setHost(QStringLiteral("127.0.0.1"), server.port());
+    http.get(QStringLiteral("/first"), {{"Host", "example.test"}}, &first);
+    http.get(QStringLiteral("/second"), {{"Host", "example.test"}}, &second);
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(done[0][0].toBool(), true);
+    QVERIFY(!http.errorString().isEmpty());
+    if (!error.isEmpty())
+        QCOMPARE(http.errorString(), error);
+    // The rest of the queue is dropped.
+    QCOMPARE(server.requests, QList<QByteArray>{getRequest("/first")});
+    QVERIFY(http.queuedRequests().isEmpty());
+}
+
+void TestTransfer::unreachable_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("error");
+
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const int closedPort = closed.serverPort();
+    closed.close();
+    QTest::newRow("refused") << "127.0.0.1" << closedPort
+                             << QStringLiteral("Connexion refusée par le serveur");
+    QTest::newRow("port 0") << "127.0.0.1" << 0 << QString();
+    QTest::newRow("no proxy address") << "" << 3128 << QStringLiteral("Hôte introuvable");
+}
+
+void TestTransfer::unreachable()
+{
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, error);
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer buffer;
+    http.setHost(host, static_cast<quint16>(port));
+    http.get(QStringLiteral("/"), {{"Host", "example.test"}}, &buffer);
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(done[0][0].toBool(), true);
+    QVERIFY(!http.errorString().isEmpty());
+    if (!error.isEmpty())
+        QCOMPARE(http.errorString(), error);
+}
+
+void TestTransfer::queueGivesOneDone()
+{
+    RawServer server;
+    server.addReply("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\none");
+    server.addReply("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\ntwo");
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer first;
+    QBuffer second;
+    http.setHost(QStringLiteral("127.0.0.1"), server.port());
+    http.get(QStringLiteral("/first"), {{"Host", "example.test"}}, &first);
+    http.get(QStringLiteral("/second"), {{"Host", "example.test"}}, &second);
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(done[0][0].toBool(), false);
+    // Only once the whole queue is through.
+    QCOMPARE(first.data(), QByteArray("one"));
+    QCOMPARE(second.data(), QByteArray("two"));
+    QCOMPARE(server.requests, (QList<QByteArray>{getRequest("/first"), getRequest("/second")}));
+    QCOMPARE(server.connections, 1);
+}
+
+void TestTransfer::serverClosingAfterEachResponse_data()
+{
+    QTest::addColumn<QByteArray>("connectionHeader");
+    QTest::newRow("announced") << QByteArray("Connection: close\r\n");
+    // The client only learns of it once it has already written the next request.
+    QTest::newRow("unannounced") << QByteArray();
+}
+
+void TestTransfer::serverClosingAfterEachResponse()
+{
+    QFETCH(QByteArray, connectionHeader);
+    RawServer server;
+    const QList<QByteArray> names = {"one", "two", "three"};
+    for (const QByteArray& name : names)
+        server.addReply("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(name.size()) + "\r\n" +
+                            connectionHeader + "\r\n" + name,
+                        RawServer::After::Close);
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer buffers[3];
+    http.setHost(QStringLiteral("127.0.0.1"), server.port());
+    for (int i = 0; i < 3; ++i)
+        http.get("/" + QString::fromLatin1(names[i]), {{"Host", "example.test"}}, &buffers[i]);
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(done[0][0].toBool(), false);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(buffers[i].data(), names[i]);
+    QCOMPARE(server.requests,
+             (QList<QByteArray>{getRequest("/one"), getRequest("/two"), getRequest("/three")}));
+    QCOMPARE(server.connections, 3);
+}
+
+void TestTransfer::hostChangesKeepTheirOrder()
+{
+    RawServer a;
+    RawServer b;
+    a.addReply("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n1");
+    b.addReply("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n2");
+    a.addReply("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n3");
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer buffer;
+    const Headers headers = {{"Host", "example.test"}};
+    http.setHost(QStringLiteral("127.0.0.1"), a.port());
+    http.get(QStringLiteral("/one"), headers, &buffer);
+    http.setHost(QStringLiteral("127.0.0.1"), b.port());
+    http.get(QStringLiteral("/two"), headers, &buffer);
+    http.setHost(QStringLiteral("127.0.0.1"), a.port());
+    http.get(QStringLiteral("/three"), headers, &buffer);
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(done[0][0].toBool(), false);
+    QCOMPARE(buffer.data(), QByteArray("123"));
+    QCOMPARE(a.requests, (QList<QByteArray>{getRequest("/one"), getRequest("/three")}));
+    QCOMPARE(b.requests, QList<QByteArray>{getRequest("/two")});
+}
+
+void TestTransfer::progress_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("total");
+    QTest::newRow("known length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789")
+                                  << 10;
+    QTest::newRow("chunked: unknown length")
+        << QByteArray(
+               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\n0123\r\n6\r\n456789\r\n0\r\n\r\n")
+        << 0;
+}
+
+void TestTransfer::progress()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, total);
+    RawServer server;
+    server.addReply(reply, RawServer::After::Keep, true);
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QSignalSpy progress(&http, &HttpTransfer::dataReadProgress);
+    QBuffer buffer;
+    http.setHost(QStringLiteral("127.0.0.1"), server.port());
+    http.get(QStringLiteral("/"), {{"Host", "example.test"}}, &buffer);
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QVERIFY(progress.count() > 1);
+    int previous = 0;
+    for (const QList<QVariant>& report : progress) {
+        QVERIFY(report[0].toInt() > previous);
+        QCOMPARE(report[1].toInt(), total);
+        previous = report[0].toInt();
+    }
+    QCOMPARE(previous, 10);
+}
+
+void TestTransfer::abortDropsTheQueue()
+{
+    RawServer stalled;
+    RawServer live;
+    live.addReply("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nlive");
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer stale;
+    QBuffer fresh;
+    http.setHost(QStringLiteral("127.0.0.1"), stalled.port());
+    http.get(QStringLiteral("/stale"), {{"Host", "example.test"}}, &stale);
+    http.get(QStringLiteral("/never"), {{"Host", "example.test"}}, &stale);
+    QTRY_COMPARE_WITH_TIMEOUT(stalled.requests.size(), 1, Timeout);
+    http.abort();
+
+    http.setHost(QStringLiteral("127.0.0.1"), live.port());
+    http.get(QStringLiteral("/fresh"), {{"Host", "example.test"}}, &fresh);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(done[0][0].toBool(), false);
+    QCOMPARE(fresh.data(), QByteArray("live"));
+    QCOMPARE(stalled.requests.size(), 1);
+}
+
+void TestTransfer::doneHandlerMayDeleteTheTransfer()
+{
+    RawServer server;
+    server.addReply("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    auto* http = new HttpTransfer;
+    QSignalSpy destroyed(http, &QObject::destroyed);
+    connect(http, &HttpTransfer::done, http, [http] { delete http; });
+    QBuffer buffer;
+    http->setHost(QStringLiteral("127.0.0.1"), server.port());
+    http->get(QStringLiteral("/"), {{"Host", "example.test"}}, &buffer);
+    QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), 1, Timeout);
+    QCOMPARE(buffer.data(), QByteArray("ok"));
+}
+
+QTEST_MAIN(TestTransfer)
+#include "tst_net_transfer.moc"

@@ -1,0 +1,29 @@
+// Writes the demo settings: proxy to the local simulator and, unless told otherwise, the
+// simulator's demo account. XDG_CONFIG_HOME chooses the folder.
+#include "app/settings.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavlin"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavlin"));
+    QCoreApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("proxy-port"), QStringLiteral("Simulator port."), QStringLiteral("port")});
+    parser.addOption({QStringLiteral("no-account"), QStringLiteral("Store no account (first-run prompt).")});
+    parser.addHelpOption();
+    parser.process(app);
+
+    Settings::secureStore();
+    Settings::setValue(Settings::Key::UseProxy, true);
+    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
+    Settings::setValue(Settings::Key::ProxyPort, parser.value(QStringLiteral("proxy-port")));
+    if (!parser.isSet(QStringLiteral("no-account"))) {
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
+        Settings::setPassword(Settings::Key::AccountPassword, QStringLiteral("freebox"));
+    }
+    return 0;
+}
