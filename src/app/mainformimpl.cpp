@@ -4,6 +4,7 @@
 #include "app/datetext.h"
 #include "app/settings.h"
 #include "app/windowopener.h"
+#include "config/configurationformimpl.h"
 #include "line/activationformimpl.h"
 #include "line/featuresformimpl.h"
 #include "net/httptransfer.h"
@@ -153,7 +154,7 @@ void MainFormImpl::aboutTavlin()
 
 void MainFormImpl::configureTavlin()
 {
-    notYetAvailable();
+    WindowOpener::open<ConfigurationFormImpl>(this);
 }
 
 void MainFormImpl::showInvoices()

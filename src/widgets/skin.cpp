@@ -32,7 +32,10 @@ QPixmap pixmap(const QString& name)
 void resolveImagesIn(QTextDocument* document)
 {
     registerCollection();
-    document->setBaseUrl(QUrl(QStringLiteral("qrc:/skin/")));
+    document->setResourceProvider([](const QUrl& url) -> QVariant {
+        const QPixmap picture = pixmap(url.toString());
+        return picture.isNull() ? QVariant() : QVariant(picture.toImage());
+    });
 }
 
 } // namespace Skin

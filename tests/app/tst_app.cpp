@@ -3,6 +3,7 @@
 #include "app/mainformimpl.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "app/trayicon.h"
 #include "app/windowopener.h"
 #include "common/testsupport.h"
 #include "net/httptransfer.h"
@@ -12,6 +13,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QMenu>
 
 // Receives what the program hands to the desktop instead of a real browser or mail client.
 class UrlCatcher : public QObject
@@ -224,6 +226,114 @@ private slots:
         startup.mainWindow()->mpIconifyButton->clicked();
         QVERIFY(startup.mainWindow()->isMinimized() || startup.mainWindow()->isVisible());
         MainFormImpl::setTrayAvailableOverride(1);
+    }
+
+    void trayActivation_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("showsWindow");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("doubleClicks");
+        QTest::addColumn<bool>("menu");
+        QTest::newRow("left click") << int(QSystemTrayIcon::Trigger) << true << 1 << 0 << false;
+        QTest::newRow("right click") << int(QSystemTrayIcon::Context) << false << 0 << 0 << true;
+        QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << false << 0 << 0 << false;
+        QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << false << 0 << 1 << false;
+    }
+
+    void trayActivation()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, showsWindow);
+        QFETCH(int, clicks);
+        QFETCH(int, doubleClicks);
+        QFETCH(bool, menu);
+        Startup startup;
+        MainFormImpl* window = startup.mainWindow();
+        window->show();
+        window->mpIconifyButton->clicked();
+        QVERIFY(!window->isVisible());
+        TrayIcon* tray = startup.trayIcon();
+        QCOMPARE(tray->toolTip(), QStringLiteral("Menu Tavlin"));
+        QCOMPARE(tray->parentWidget(), window);
+        QSignalSpy clicked(tray, &TrayIcon::clicked);
+        QSignalSpy doubleClicked(tray, &TrayIcon::doubleClicked);
+        tray->activate(QSystemTrayIcon::ActivationReason(reason));
+        QCOMPARE(window->isVisible(), showsWindow);
+        QCOMPARE(clicked.count(), clicks);
+        QCOMPARE(doubleClicked.count(), doubleClicks);
+        QCOMPARE(startup.trayMenu()->isVisible(), menu);
+        startup.trayMenu()->hide();
+    }
+
+    void trayIconKeepsItsPicture()
+    {
+        QWidget parent;
+        QMenu menu;
+        TrayIcon tray(QPixmap(), QString(QLatin1Char('x')).repeated(80), &menu, &parent);
+        tray.show();
+        QVERIFY(tray.isShown());
+        QCOMPARE(tray.systemTrayIcon()->toolTip(), QString(QLatin1Char('x')).repeated(63));
+        const QIcon shown = tray.systemTrayIcon()->icon();
+        QVERIFY(!shown.isNull());
+        QPixmap other(16, 16);
+        other.fill(Qt::red);
+        tray.setIcon(other);
+        QCOMPARE(tray.icon().toImage(), other.toImage());
+        QCOMPARE(tray.systemTrayIcon()->icon().cacheKey(), shown.cacheKey());
+        tray.hide();
+        QVERIFY(!tray.isShown());
+    }
+
+    void trayMenu()
+    {
+        Startup startup;
+        const QList<QAction*> actions = startup.trayMenu()->actions();
+        QStringList texts;
+        for (QAction* a : actions)
+            texts << a->text();
+        const QStringList expected = {"       Factures",   "       E-mails",    "       Débit",
+                                      "       Ligne",      "       Contrôle",   "       Télévision",
+                                      "       Téléphonie", "       Infos réseau", "       &Quitter"};
+        QCOMPARE(texts, expected);
+        QCOMPARE(actions.at(1)->menu(), startup.mailMenu());
+
+        // The telephony item reaches the main window's slot (its gate alert proves it).
+        Settings::setValue(Settings::Key::ConnectionType, 3);
+        ModalRecorder recorder;
+        actions.at(6)->trigger();
+        QCOMPARE(recorder.texts, QStringList{"Vous ne bénéficiez pas encore du service téléphonie."});
+    }
+
+    void mailSubmenu_data()
+    {
+        QTest::addColumn<QStringList>("logins");
+        QTest::newRow("no account") << QStringList();
+        QTest::newRow("three accounts") << QStringList{"alice", "bob", "carole"};
+    }
+
+    void mailSubmenu()
+    {
+        QFETCH(QStringList, logins);
+        for (const QString& login : logins)
+            Settings::setPassword(Settings::Key::MailAccounts + QLatin1Char('/') + login, QStringLiteral("pw"));
+        Startup startup;
+        const QList<QAction*> actions = startup.mailMenu()->actions();
+        ModalRecorder recorder;
+        if (logins.isEmpty()) {
+            QCOMPARE(actions.size(), 1);
+            QCOMPARE(actions.first()->text(), QStringLiteral("Aucun e-mail configuré"));
+            actions.first()->trigger();
+            QCOMPARE(recorder.texts.size(), 1); // reached the main window's addEmail()
+            return;
+        }
+        QCOMPARE(actions.size(), logins.size());
+        for (int i = 0; i < logins.size(); ++i) {
+            QCOMPARE(actions.at(i)->text(), logins.at(i));
+            QCOMPARE(actions.at(i)->data().toInt(), i);
+        }
+        actions.at(1)->trigger();
+        QCOMPARE(recorder.texts.size(), 1); // reached the main window's openMailBox()
     }
 
     void aboutLinks_data()

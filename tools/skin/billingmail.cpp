@@ -20,7 +20,7 @@ QImage invoicesBackground()
     paintWindow(p, size, QStringLiteral("Factures"));
     // Three bands; the window may be cut at 263, 475 or 477 pixels (Part 4.1).
     paintHeading(p, 30, 58, QStringLiteral("Vos factures"));
-    paintCard(p, QRectF(30, 68, 373, 175));  // mpInvoicesList 38,76,353x159
+    paintCard(p, QRectF(30, 68, 373, 175)); // mpInvoicesList 38,76,353x159
     paintHeading(p, 30, 277, QStringLiteral("Consommation téléphonique"));
     paintCard(p, QRectF(30, 283, 373, 181)); // labels y 290..457, detail link 50,440
     paintCard(p, QRectF(30, 482, 373, 107)); // mpChanEdit 50,490,330x60, total 50,560
@@ -141,11 +141,15 @@ QImage flatColumn(int height)
 void registerBillingMail(Registry& r)
 {
     r.add("factures_fond.png", [](Registry&) { return invoicesBackground(); });
-    r.add("factures_close.png", [](Registry& reg) { return closeButton(reg.get("factures_fond.png"), {415, 6}, {11, 11}); });
+    r.add("factures_close.png", [](Registry& reg) {
+        return closeButton(reg.get("factures_fond.png"), {415, 6}, {11, 11});
+    });
     r.add("tv_edit_fond.png", [](Registry&) { return flatColumn(100); });
 
     r.add("email_fond.png", [](Registry&) { return mailManagerBackground(); });
-    r.add("email_quitter.png", [](Registry& reg) { return closeButton(reg.get("email_fond.png"), {370, 6}, {11, 11}); });
+    r.add("email_quitter.png", [](Registry& reg) {
+        return closeButton(reg.get("email_fond.png"), {370, 6}, {11, 11});
+    });
     r.add("email_ajouter.png", [](Registry& reg) {
         return textButton(reg.get("email_fond.png"), {18, 222}, {70, 20}, QStringLiteral("Ajouter"));
     });

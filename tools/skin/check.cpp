@@ -17,7 +17,8 @@ namespace skin {
 
 namespace {
 
-struct Report {
+struct Report
+{
     int problems = 0;
     void fail(const QString& what)
     {
@@ -53,9 +54,14 @@ void checkImage(const QDir& dir, const Entry& e, Report& r)
     if (!pngHeader(path, w, h, depth, type))
         return r.fail(e.name + QStringLiteral(": missing or not a PNG"));
     if (w != e.width || h != e.height)
-        r.fail(QStringLiteral("%1: %2x%3, expected %4x%5").arg(e.name).arg(w).arg(h).arg(e.width).arg(e.height));
+        r.fail(
+            QStringLiteral("%1: %2x%3, expected %4x%5").arg(e.name).arg(w).arg(h).arg(e.width).arg(e.height));
     if (depth != 8 || type != (e.alpha ? 6 : 2))
-        r.fail(QStringLiteral("%1: colour type %2 depth %3, expected %4").arg(e.name).arg(type).arg(depth).arg(e.alpha ? "RGBA" : "RGB"));
+        r.fail(QStringLiteral("%1: colour type %2 depth %3, expected %4")
+                   .arg(e.name)
+                   .arg(type)
+                   .arg(depth)
+                   .arg(e.alpha ? "RGBA" : "RGB"));
     const QImage img(path);
     if (img.isNull())
         return r.fail(e.name + QStringLiteral(": does not load"));

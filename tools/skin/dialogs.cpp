@@ -11,8 +11,7 @@ namespace skin {
 
 namespace {
 
-void paintCentred(QPainter& p, const QRectF& r, const QString& text, int px, bool bold,
-                  const QColor& c)
+void paintCentred(QPainter& p, const QRectF& r, const QString& text, int px, bool bold, const QColor& c)
 {
     paintText(p, r, Qt::AlignCenter, text, font(px, bold), c);
 }
@@ -36,8 +35,8 @@ QImage aboutBackground()
     p.fillRect(QRectF(22, 87, 356, 1), rule);
     // The link captions: transparent buttons lie exactly over these boxes (Part 1.5).
     const auto role = [&p](qreal right, qreal y, const QString& text) {
-        paintText(p, QRectF(right - 110, y, 110, 13), Qt::AlignRight | Qt::AlignVCenter, text,
-                  font(11), pal::textMuted);
+        paintText(p, QRectF(right - 110, y, 110, 13), Qt::AlignRight | Qt::AlignVCenter, text, font(11),
+                  pal::textMuted);
     };
     role(117, 94, QStringLiteral("Graphismes :"));
     role(268, 94, QStringLiteral("Site web :"));
@@ -48,12 +47,11 @@ QImage aboutBackground()
     paintLink(p, QRectF(150, 112, 102, 13), QStringLiteral("Tobel"), 11, Qt::AlignLeft);
     paintLink(p, QRectF(271, 112, 61, 13), QStringLiteral("Quelmor"), 11, Qt::AlignLeft);
     paintCentred(p, QRectF(127.5, 131, 240, 16), // over the donation link
-                 QStringLiteral("Tavlin est libre et gratuit. Vous l'appréciez ?"), 11, false,
-                 pal::textDark);
+                 QStringLiteral("Tavlin est libre et gratuit. Vous l'appréciez ?"), 11, false, pal::textDark);
     paintLink(p, QRectF(177, 151, 141, 15), QStringLiteral("Soutenir le projet"), 11, Qt::AlignHCenter);
     p.fillRect(QRectF(22, 180, 356, 1), rule);
-    paintCentred(p, QRectF(22, 190, 356, 16), QStringLiteral("Une question, une idée ? Écrivez-nous."),
-                 11, false, pal::textDark);
+    paintCentred(p, QRectF(22, 190, 356, 16), QStringLiteral("Une question, une idée ? Écrivez-nous."), 11,
+                 false, pal::textDark);
     paintLink(p, QRectF(152, 210, 96, 12), QStringLiteral("Contact"), 11, Qt::AlignHCenter);
     paintText(p, QRectF(290, 243, 80, 23), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Version"),
               font(11), pal::textMuted);
@@ -85,10 +83,9 @@ QImage messageBackground(const QString& badge, const QString& caption)
     return img;
 }
 
-const QString kPages[] = {QStringLiteral("configuration_main.png"),
-                          QStringLiteral("configuration_connection.png"),
-                          QStringLiteral("configuration_options.png"),
-                          QStringLiteral("configuration_proxy.png")};
+const QString kPages[] = {
+    QStringLiteral("configuration_main.png"), QStringLiteral("configuration_connection.png"),
+    QStringLiteral("configuration_options.png"), QStringLiteral("configuration_proxy.png")};
 const char* const kTabs[] = {"Compte", "Connexion", "Options", "Proxy"};
 const QRect kPanel(15, 50, 375, 170);
 
@@ -132,8 +129,7 @@ void paintActiveTab(QPainter& p, int tab)
     p.setBrush(pal::card);
     p.drawPath(inner.intersected(clip));
     p.fillRect(QRectF(box.x() + 4, box.y() + 1, box.width() - 8, 2), pal::accentDeep);
-    paintCentred(p, QRectF(box).adjusted(0, 1, 0, 0), QString::fromUtf8(kTabs[tab]), 11, true,
-                 pal::textDark);
+    paintCentred(p, QRectF(box).adjusted(0, 1, 0, 0), QString::fromUtf8(kTabs[tab]), 11, true, pal::textDark);
 }
 
 QImage configurationPage(int active)
@@ -150,8 +146,8 @@ QImage configurationPage(int active)
     }
     paintActiveTab(p, active);
     paintLogo(p, QRectF(18, 242, 14, 14));
-    paintText(p, QRectF(38, 238, 150, 22), Qt::AlignLeft | Qt::AlignVCenter,
-              QStringLiteral("Tavlin 2.0"), font(11), pal::textSoft);
+    paintText(p, QRectF(38, 238, 150, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tavlin 2.0"),
+              font(11), pal::textSoft);
     return img;
 }
 
@@ -160,17 +156,17 @@ QImage configurationPage(int active)
 void registerDialogs(Registry& r)
 {
     r.add("about.png", [](Registry&) { return aboutBackground(); });
-    r.add("about_close.png", [](Registry& reg) { return closeButton(reg.get("about.png"), {380, 8}, {9, 9}); });
-
-    r.add("alerte_fond.png", [](Registry&) {
-        return messageBackground(QStringLiteral("i"), QStringLiteral("Information"));
+    r.add("about_close.png", [](Registry& reg) {
+        return closeButton(reg.get("about.png"), {380, 8}, {9, 9});
     });
+
+    r.add("alerte_fond.png",
+          [](Registry&) { return messageBackground(QStringLiteral("i"), QStringLiteral("Information")); });
     r.add("alerte_ok.png", [](Registry& reg) {
         return textButton(reg.get("alerte_fond.png"), {200, 91}, {78, 21}, QStringLiteral("OK"));
     });
-    r.add("input_fond.png", [](Registry&) {
-        return messageBackground(QStringLiteral("?"), QStringLiteral("Saisie"));
-    });
+    r.add("input_fond.png",
+          [](Registry&) { return messageBackground(QStringLiteral("?"), QStringLiteral("Saisie")); });
 
     for (int page = 0; page < 4; ++page)
         r.add(kPages[page], [page](Registry&) { return configurationPage(page); });

@@ -91,9 +91,9 @@ void envelope(QPainter& p, const QColor& c, const QRectF& r = QRectF(10, 22, 80,
     p.setBrush(faint(c));
     p.drawRoundedRect(r, 7, 7);
     p.setBrush(Qt::NoBrush);
-    p.drawPolyline(QPolygonF({QPointF(r.left() + 3, r.top() + 4),
-                              QPointF(r.center().x(), r.top() + r.height() * 0.55),
-                              QPointF(r.right() - 3, r.top() + 4)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(r.left() + 3, r.top() + 4), QPointF(r.center().x(), r.top() + r.height() * 0.55),
+                   QPointF(r.right() - 3, r.top() + 4)}));
 }
 
 void broadcast(QPainter& p, const QColor& c)
@@ -287,18 +287,42 @@ void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c, const
     p.translate(box.topLeft());
     p.scale(box.width() / 100.0, box.height() / 100.0);
     switch (icon) {
-    case Icon::Speedometer: speedometer(p, c); break;
-    case Icon::Chart: chart(p, c); break;
-    case Icon::Invoice: invoice(p, c); break;
-    case Icon::Envelope: envelope(p, c); break;
-    case Icon::Broadcast: broadcast(p, c); break;
-    case Icon::Shield: shield(p, c); break;
-    case Icon::Phone: phone(p, c); break;
-    case Icon::Tv: tv(p, c); break;
-    case Icon::Gear: gear(p, c); break;
-    case Icon::Newspaper: newspaper(p, c); break;
-    case Icon::Info: info(p, c); break;
-    case Icon::Download: download(p, c); break;
+    case Icon::Speedometer:
+        speedometer(p, c);
+        break;
+    case Icon::Chart:
+        chart(p, c);
+        break;
+    case Icon::Invoice:
+        invoice(p, c);
+        break;
+    case Icon::Envelope:
+        envelope(p, c);
+        break;
+    case Icon::Broadcast:
+        broadcast(p, c);
+        break;
+    case Icon::Shield:
+        shield(p, c);
+        break;
+    case Icon::Phone:
+        phone(p, c);
+        break;
+    case Icon::Tv:
+        tv(p, c);
+        break;
+    case Icon::Gear:
+        gear(p, c);
+        break;
+    case Icon::Newspaper:
+        newspaper(p, c);
+        break;
+    case Icon::Info:
+        info(p, c);
+        break;
+    case Icon::Download:
+        download(p, c);
+        break;
     case Icon::Close:
         p.setPen(stroke(c, 13));
         p.drawLine(QPointF(27, 27), QPointF(73, 73));
@@ -316,18 +340,32 @@ void paintIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c, const
         p.setBrush(c);
         p.drawPolygon(QPolygonF({QPointF(30, 44), QPointF(70, 44), QPointF(50, 66)}));
         break;
-    case Icon::Trash: trash(p, c); break;
+    case Icon::Trash:
+        trash(p, c);
+        break;
     case Icon::Play:
         p.setPen(stroke(c, 8));
         p.setBrush(c);
         p.drawPolygon(QPolygonF({QPointF(30, 20), QPointF(30, 80), QPointF(80, 50)}));
         break;
-    case Icon::MailPlus: mailPlus(p, c); break;
-    case Icon::Up: arrow(p, c, 0); break;
-    case Icon::Right: arrow(p, c, 90); break;
-    case Icon::Down: arrow(p, c, 180); break;
-    case Icon::Left: arrow(p, c, 270); break;
-    case Icon::Power: power(p, c); break;
+    case Icon::MailPlus:
+        mailPlus(p, c);
+        break;
+    case Icon::Up:
+        arrow(p, c, 0);
+        break;
+    case Icon::Right:
+        arrow(p, c, 90);
+        break;
+    case Icon::Down:
+        arrow(p, c, 180);
+        break;
+    case Icon::Left:
+        arrow(p, c, 270);
+        break;
+    case Icon::Power:
+        power(p, c);
+        break;
     }
     p.restore();
 }

@@ -8,8 +8,29 @@
 namespace skin {
 
 enum class Icon {
-    Speedometer, Chart, Invoice, Envelope, Broadcast, Shield, Phone, Tv, Gear, Newspaper,
-    Info, Download, Close, Minimize, ToTray, Trash, Play, MailPlus, Up, Down, Left, Right, Power
+    Speedometer,
+    Chart,
+    Invoice,
+    Envelope,
+    Broadcast,
+    Shield,
+    Phone,
+    Tv,
+    Gear,
+    Newspaper,
+    Info,
+    Download,
+    Close,
+    Minimize,
+    ToTray,
+    Trash,
+    Play,
+    MailPlus,
+    Up,
+    Down,
+    Left,
+    Right,
+    Power
 };
 
 // accent: the warm touch some icons carry (a dial zone, a dot); pick one that shows on the

@@ -46,12 +46,12 @@ QImage stepBadge(const QColor& top, const QColor& bottom, int step)
     p.drawEllipse(QPointF(11, 11), 8.6, 8.6);
     paintText(p, QRectF(0, 0, 22, 22).translated(0, 1), Qt::AlignCenter, QString::number(step),
               font(12, true), QColor(0, 0, 0, 70));
-    paintText(p, QRectF(0, 0, 22, 22), Qt::AlignCenter, QString::number(step), font(12, true),
-              Qt::white);
+    paintText(p, QRectF(0, 0, 22, 22), Qt::AlignCenter, QString::number(step), font(12, true), Qt::white);
     return img;
 }
 
-struct StepLook {
+struct StepLook
+{
     const char* prefix;
     QColor top;
     QColor bottom;
@@ -114,7 +114,9 @@ QImage flatColumn(int height)
 void registerLineWindows(Registry& r)
 {
     r.add("caracfond.png", [](Registry&) { return featuresBackground(); });
-    r.add("caracclose.png", [](Registry& reg) { return closeButton(reg.get("caracfond.png"), {768, 5}, {11, 11}); });
+    r.add("caracclose.png", [](Registry& reg) {
+        return closeButton(reg.get("caracfond.png"), {768, 5}, {11, 11});
+    });
     r.add("caraccopie.png", [](Registry& reg) {
         return textButton(reg.get("caracfond.png"), {538, 434}, {240, 22},
                           QStringLiteral("Copier dans le presse-papiers"));

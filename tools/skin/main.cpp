@@ -77,7 +77,6 @@ int generate(QDir dir)
 
 } // namespace
 
-
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -15,7 +15,8 @@ const QSize kMainSize(338, 273);
 const char* const kMain = "main_fond.png";
 
 // A service button: its image, the widget's geometry (Part 1.2), its icon and tint.
-struct Tile {
+struct Tile
+{
     const char* image;
     QRect widget;
     Icon icon;
@@ -26,12 +27,20 @@ struct Tile {
 const Tile kTiles[] = {
     {"mainfacture.png", {28, 69, 67, 63}, Icon::Invoice, QColor(0x2e, 0x9e, 0x6b)},
     {"mainimp.png", {99, 70, 66, 63}, Icon::Envelope, QColor(0x2f, 0x80, 0xed)},
-    {"maindebit.png", {172, 70, 69, 62}, Icon::Speedometer, QColor(0xd9, 0x73, 0x1f), QColor(0xff, 0xe6, 0x8a)},
+    {"maindebit.png",
+     {172, 70, 69, 62},
+     Icon::Speedometer,
+     QColor(0xd9, 0x73, 0x1f),
+     QColor(0xff, 0xe6, 0x8a)},
     {"maincaracs.png", {244, 70, 63, 62}, Icon::Chart, QColor(0x14, 0x9c, 0xb4)},
     {"mainparental.png", {30, 139, 63, 63}, Icon::Shield, QColor(0x85, 0x58, 0xd0)},
     {"maintv.png", {102, 139, 63, 63}, Icon::Tv, QColor(0xcf, 0x4b, 0x47)},
     {"maintel.png", {174, 139, 63, 63}, Icon::Phone, QColor(0xc8, 0x43, 0x7c)},
-    {"maininfos.png", {246, 139, 63, 63}, Icon::Broadcast, QColor(0xb8, 0x8a, 0x12), QColor(0xd8, 0x3a, 0x2a)},
+    {"maininfos.png",
+     {246, 139, 63, 63},
+     Icon::Broadcast,
+     QColor(0xb8, 0x8a, 0x12),
+     QColor(0xd8, 0x3a, 0x2a)},
 };
 
 const Tile kSmallTiles[] = {
@@ -95,8 +104,8 @@ QImage serviceTile(Registry& r, const Tile& t, QSize imageSize)
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(face.adjusted(1, 1, -1, -1), 10, 10);
     const qreal icon = 32;
-    paintShadowedIcon(p, t.icon, QRectF(box.center().x() - icon / 2, box.center().y() - icon / 2,
-                                        icon, icon), t.accent);
+    paintShadowedIcon(p, t.icon, QRectF(box.center().x() - icon / 2, box.center().y() - icon / 2, icon, icon),
+                      t.accent);
     return img;
 }
 
@@ -105,7 +114,8 @@ QImage smallTile(Registry& r, const Tile& t)
     QImage img = crop(r.get(kMain), t.widget);
     QPainter p(&img);
     prepare(p);
-    const QRectF face = tileRect(t.widget, kSmallTile).translated(-t.widget.topLeft()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF face =
+        tileRect(t.widget, kSmallTile).translated(-t.widget.topLeft()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient g(face.topLeft(), face.bottomLeft());
     g.setColorAt(0, QColor(0x4a, 0x63, 0x8e));
     g.setColorAt(1, QColor(0x2a, 0x3a, 0x5a));
@@ -116,8 +126,8 @@ QImage smallTile(Registry& r, const Tile& t)
     p.setBrush(Qt::NoBrush);
     p.drawRoundedRect(face.adjusted(1, 1, -1, -1), 7, 7);
     const qreal icon = 20;
-    paintShadowedIcon(p, t.icon, QRectF(face.center().x() - icon / 2, face.center().y() - icon / 2,
-                                        icon, icon));
+    paintShadowedIcon(p, t.icon,
+                      QRectF(face.center().x() - icon / 2, face.center().y() - icon / 2, icon, icon));
     return img;
 }
 
@@ -160,8 +170,8 @@ QImage visitButton(Registry& r)
     prepare(p);
     paintLogo(p, QRectF(4, 5, 20, 20));
     const QFont name = font(18, true);
-    paintText(p, QRectF(31, 3, 80, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tavlin"),
-              name, Qt::white);
+    paintText(p, QRectF(31, 3, 80, 24), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tavlin"), name,
+              Qt::white);
     const qreal after = 31 + QFontMetricsF(name).horizontalAdvance(QStringLiteral("Tavlin")) + 5;
     paintText(p, QRectF(after, 9, 40, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ADSL"),
               font(9, true), pal::accent);

@@ -24,8 +24,8 @@ QFont font(int px, bool bold)
     f.setPixelSize(px);
     f.setBold(bold);
     f.setHintingPreference(QFont::PreferVerticalHinting);
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias |
-                                            QFont::NoFontMerging));
+    f.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias | QFont::NoFontMerging));
     return f;
 }
 
@@ -48,8 +48,7 @@ QImage canvas(int w, int h)
 
 void prepare(QPainter& p)
 {
-    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                     QPainter::SmoothPixmapTransform);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
 }
 
 QImage crop(const QImage& bg, const QRect& r)
@@ -85,8 +84,8 @@ void paintWindow(QPainter& p, QSize size, const QString& title, int titleHeight)
         if (!title.isEmpty()) {
             const qreal logo = 14;
             paintLogo(p, QRectF(9, (titleHeight - logo) / 2, logo, logo));
-            paintText(p, QRectF(29, 0, w - 60, titleHeight - 1), Qt::AlignLeft | Qt::AlignVCenter,
-                      title, font(12, true), Qt::white);
+            paintText(p, QRectF(29, 0, w - 60, titleHeight - 1), Qt::AlignLeft | Qt::AlignVCenter, title,
+                      font(12, true), Qt::white);
         }
     }
 
@@ -119,8 +118,7 @@ void paintHeading(QPainter& p, qreal x, qreal baseline, const QString& text, int
     p.drawText(QPointF(x + 9, baseline), text);
 }
 
-void paintText(QPainter& p, const QRectF& r, int flags, const QString& text, const QFont& f,
-               const QColor& c)
+void paintText(QPainter& p, const QRectF& r, int flags, const QString& text, const QFont& f, const QColor& c)
 {
     p.setFont(f);
     p.setPen(c);
@@ -136,7 +134,8 @@ void paintLink(QPainter& p, const QRectF& box, const QString& text, int px, int 
 
 void paintFace(QPainter& p, const QRectF& r, Face face, qreal radius)
 {
-    struct Look {
+    struct Look
+    {
         QColor top, bottom, border, shine;
     };
     static const Look looks[] = {

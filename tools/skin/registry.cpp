@@ -22,8 +22,8 @@ const QImage& Registry::get(const QString& name)
     }
     QImage img = (*draw)(*this);
     if (img.size() != QSize(entry->width, entry->height)) {
-        qFatal("tavlin-skin: %s drawn at %dx%d instead of %dx%d", qPrintable(name), img.width(),
-               img.height(), entry->width, entry->height);
+        qFatal("tavlin-skin: %s drawn at %dx%d instead of %dx%d", qPrintable(name), img.width(), img.height(),
+               entry->width, entry->height);
     }
     img = img.convertToFormat(entry->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     img.setDotsPerMeterX(3780); // 96 dpi, fixed so that the files do not depend on the screen

@@ -23,7 +23,8 @@ const QPointF kPadCentre(79, 246);
 
 enum class Kind { Digit, Arrow, Ok, Close, Slot };
 
-struct Key {
+struct Key
+{
     QString image;
     QPoint at;
     Kind kind;

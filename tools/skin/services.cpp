@@ -11,7 +11,7 @@ namespace skin {
 
 namespace {
 
-const QColor kOn(91, 175, 0);   // toggle background colours of Part 6.1
+const QColor kOn(91, 175, 0); // toggle background colours of Part 6.1
 const QColor kOff(196, 0, 0);
 
 void paintRowLabel(QPainter& p, const QRectF& r, const QString& text, int px = 11,
@@ -57,7 +57,8 @@ QImage telephonyBackground(Registry& r)
                   QStringLiteral("Cliquez sur un service pour l'activer ou le désactiver, puis enregistrez."),
                   11, pal::textSoft);
     // Legend of the toggles, left of the save button (494, 606).
-    const struct {
+    const struct
+    {
         bool on;
         int x;
         const char* text;
@@ -98,8 +99,8 @@ QImage setPasswordBackground()
     paintRowLabel(p, QRectF(28, 37, 320, 24),
                   QStringLiteral("Choisissez le mot de passe du contrôle parental."));
     paintRowLabel(p, QRectF(28, 64, 115, 20), QStringLiteral("Mot de passe :"));
-    paintRowLabel(p, QRectF(28, 142, 320, 20),
-                  QStringLiteral("Le pense-bête vous aidera si vous l'oubliez."), 10, pal::textMuted);
+    paintRowLabel(p, QRectF(28, 142, 320, 20), QStringLiteral("Le pense-bête vous aidera si vous l'oubliez."),
+                  10, pal::textMuted);
     return img;
 }
 
@@ -112,8 +113,8 @@ QImage historyBackground()
     paintWindow(p, size, QStringLiteral("Contrôle parental"));
     paintHeading(p, 20, 46, QStringLiteral("Adresses saisies dans le navigateur"));
     paintCard(p, QRectF(14, 54, 405, 214)); // mpHistoryList 20,60,393x202
-    paintRowLabel(p, QRectF(20, 280, 260, 22), QStringLiteral("Cliquez sur une adresse pour l'ouvrir."),
-                  11, pal::textSoft);
+    paintRowLabel(p, QRectF(20, 280, 260, 22), QStringLiteral("Cliquez sur une adresse pour l'ouvrir."), 11,
+                  pal::textSoft);
     return img;
 }
 
@@ -179,9 +180,12 @@ QImage flatColumn(int height)
 void registerServices(Registry& r)
 {
     r.add("telephonie_fond.png", [](Registry& reg) { return telephonyBackground(reg); });
-    r.add("telephonie_close.png", [](Registry& reg) { return closeButton(reg.get("telephonie_fond.png"), {582, 6}, {11, 11}); });
+    r.add("telephonie_close.png", [](Registry& reg) {
+        return closeButton(reg.get("telephonie_fond.png"), {582, 6}, {11, 11});
+    });
     r.add("telephonie_save.png", [](Registry& reg) {
-        return textButton(reg.get("telephonie_fond.png"), {494, 606}, {83, 22}, QStringLiteral("Enregistrer"));
+        return textButton(reg.get("telephonie_fond.png"), {494, 606}, {83, 22},
+                          QStringLiteral("Enregistrer"));
     });
     r.add("messages_fond.png", [](Registry&) { return flatColumn(178); });
     r.add("on.png", [](Registry&) { return toggleIcon(true); });
@@ -195,8 +199,8 @@ void registerServices(Registry& r)
         return textButton(reg.get("parental_askpwd_fond.png"), {160, 182}, {95, 22}, QStringLiteral("OK"));
     });
     r.add("parental_askpwd_annuler.png", [](Registry& reg) {
-        return textButton(reg.get("parental_askpwd_fond.png"), {263, 182}, {95, 22}, QStringLiteral("Annuler"),
-                          Face::Secondary);
+        return textButton(reg.get("parental_askpwd_fond.png"), {263, 182}, {95, 22},
+                          QStringLiteral("Annuler"), Face::Secondary);
     });
     r.add("parental_askpwd_forget.png", [](Registry& reg) { return forgetButton(reg); });
 
@@ -206,22 +210,27 @@ void registerServices(Registry& r)
     });
     // mpAcceptButton: its slot stores the password (setPassword), hence "Valider".
     r.add("parental_setpwd_fermer.png", [](Registry& reg) {
-        return textButton(reg.get("parental_setpwd_fond.png"), {160, 182}, {95, 22}, QStringLiteral("Valider"));
+        return textButton(reg.get("parental_setpwd_fond.png"), {160, 182}, {95, 22},
+                          QStringLiteral("Valider"));
     });
     r.add("parental_setpwd_annuler.png", [](Registry& reg) {
-        return textButton(reg.get("parental_setpwd_fond.png"), {263, 182}, {95, 22}, QStringLiteral("Annuler"),
-                          Face::Secondary);
+        return textButton(reg.get("parental_setpwd_fond.png"), {263, 182}, {95, 22},
+                          QStringLiteral("Annuler"), Face::Secondary);
     });
 
     r.add("parental_fond.png", [](Registry&) { return historyBackground(); });
-    r.add("parental_quitter.png", [](Registry& reg) { return closeButton(reg.get("parental_fond.png"), {415, 6}, {11, 11}); });
+    r.add("parental_quitter.png", [](Registry& reg) {
+        return closeButton(reg.get("parental_fond.png"), {415, 6}, {11, 11});
+    });
     r.add("parental_effacer.png", [](Registry& reg) {
         return textButton(reg.get("parental_fond.png"), {288, 280}, {131, 22},
                           QStringLiteral("Effacer l'historique"), Face::Danger);
     });
 
     r.add("debitfond.png", [](Registry&) { return rateBackground(); });
-    r.add("debitclose.png", [](Registry& reg) { return closeButton(reg.get("debitfond.png"), {388, 6}, {11, 11}); });
+    r.add("debitclose.png", [](Registry& reg) {
+        return closeButton(reg.get("debitfond.png"), {388, 6}, {11, 11});
+    });
     r.add("debitstart.png", [](Registry& reg) { return startButton(reg); });
     r.add("progressbar.png", [](Registry&) { return progressBar(); });
 }

@@ -11,7 +11,8 @@
 
 namespace skin {
 
-struct Entry {
+struct Entry
+{
     QString name;
     int width;
     int height;
@@ -24,7 +25,8 @@ const Entry* findEntry(const QString& name);
 
 // Maps an image name to the function that draws it; drawn images are cached because
 // buttons are cut out of the window backgrounds they sit on.
-class Registry {
+class Registry
+{
 public:
     using Draw = std::function<QImage(Registry&)>;
     void add(const QString& name, Draw draw);
@@ -38,12 +40,12 @@ private:
 };
 
 // One registration function per window family (one source file each).
-void registerMainWindow(Registry& r);   // main window, icons, tray menus
-void registerLineWindows(Registry& r);  // line characteristics, activation, network info, steps
-void registerBillingMail(Registry& r);  // invoices, mail manager and dialogs, notifier
-void registerServices(Registry& r);     // telephony, parental control, rate test
-void registerDialogs(Registry& r);      // about, alert, configuration
-void registerRemote(Registry& r);       // television remote and its keys
+void registerMainWindow(Registry& r);  // main window, icons, tray menus
+void registerLineWindows(Registry& r); // line characteristics, activation, network info, steps
+void registerBillingMail(Registry& r); // invoices, mail manager and dialogs, notifier
+void registerServices(Registry& r);    // telephony, parental control, rate test
+void registerDialogs(Registry& r);     // about, alert, configuration
+void registerRemote(Registry& r);      // television remote and its keys
 
 void registerAll(Registry& r);
 

@@ -1,0 +1,261 @@
+#include "app/mainformimpl.h"
+#include "app/settings.h"
+#include "app/windowopener.h"
+#include "common/testsupport.h"
+#include "line/activationformimpl.h"
+#include "line/featuresformimpl.h"
+#include "net/httptransfer.h"
+#include "providersim.h"
+#include "servers.h"
+
+#include <QClipboard>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextEdit>
+
+// Answers every connection with a 200 reply that has no body.
+class EmptyReplyServer : public QTcpServer
+{
+public:
+    EmptyReplyServer()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket* socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                socket->readAll();
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+            });
+        });
+    }
+};
+
+class TestLineWindows : public QObject
+{
+    Q_OBJECT
+
+    ProviderSim m_sim;
+    const QString m_unavailable =
+        QStringLiteral("Les informations sont actuellements indisponibles sur le serveur de free <BR>") +
+        QString(23, QLatin1Char(' ')) + QStringLiteral("ou votre identifiant et votre mot de passe sont incorrects.");
+
+    void useAccount(const QString& login, const QString& password = QStringLiteral("freebox"), quint16 port = 0)
+    {
+        Settings::setValue(Settings::Key::UseProxy, true);
+        Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
+        Settings::setValue(Settings::Key::ProxyPort, QString::number(port ? port : m_sim.port()));
+        Settings::setValue(Settings::Key::AccountLogin, login);
+        Settings::setPassword(Settings::Key::AccountPassword, password);
+    }
+
+    // Opens the window of kind W and waits until its reply has been handled.
+    template <class W> QPointer<W> openAndWait()
+    {
+        MainFormImpl::setTrayAvailableOverride(1);
+        QPointer<W> window = WindowOpener::open<W>(nullptr);
+        HttpTransfer* http = window->template findChild<HttpTransfer*>();
+        QSignalSpy done(http, &HttpTransfer::done);
+        if (!done.wait(5000))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_sim.listen()); }
+
+    void init()
+    {
+        TestEnvironment::clearSettings();
+        m_sim.clearRequests();
+    }
+
+    void cleanup()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+    }
+
+    void featuresWidth_data()
+    {
+        QTest::addColumn<int>("offerType");
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<int>("widthBefore");
+        QTest::addColumn<int>("widthAfter");
+        QTest::newRow("type 0, unbundled") << 0 << "demo" << 806 << 806;
+        QTest::newRow("type 0, not unbundled") << 0 << "nondegroupe" << 806 << 380;
+        QTest::newRow("type 1") << 1 << "demo" << 380 << 380;
+        QTest::newRow("type 3") << 3 << "nondegroupe" << 380 << 380;
+    }
+
+    void featuresWidth()
+    {
+        QFETCH(int, offerType);
+        QFETCH(QString, login);
+        QFETCH(int, widthBefore);
+        QFETCH(int, widthAfter);
+        useAccount(login);
+        Settings::setValue(Settings::Key::ConnectionType, offerType);
+        QPointer<FeaturesFormImpl> window = WindowOpener::open<FeaturesFormImpl>(nullptr);
+        QCOMPARE(window->width(), widthBefore);
+        QVERIFY(!window->mpCopyButton->isEnabled());
+        QSignalSpy done(window->findChild<HttpTransfer*>(), &HttpTransfer::done);
+        QVERIFY(done.wait(5000));
+        QVERIFY(window);
+        QCOMPARE(window->width(), widthAfter);
+        QVERIFY(window->mpCopyButton->isEnabled());
+        QVERIFY(window->mpTelNumberLabel->text().startsWith(QStringLiteral("Ligne téléphonique : ")));
+        QCOMPARE(window->mpNRALabel->y(), widthAfter == 380 && login != "demo" ? 325 : 340);
+    }
+
+    void featuresFailures_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("server"); // 0 simulator, 1 closed port, 2 empty reply
+        QTest::addColumn<QString>("alert");
+        const QString failed = QStringLiteral("Impossible de récupérer vos caractéristiques de ligne auprès de Free.");
+        QTest::newRow("wrong password") << "demo" << "mauvais" << 0 << m_unavailable;
+        QTest::newRow("network failure") << "demo" << "freebox" << 1 << failed;
+        QTest::newRow("empty reply") << "demo" << "freebox" << 2 << failed;
+    }
+
+    void featuresFailures()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(int, server);
+        QFETCH(QString, alert);
+        EmptyReplyServer empty;
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        const quint16 closedPort = closed.serverPort();
+        closed.close();
+        useAccount(login, password, server == 1 ? closedPort : server == 2 ? empty.serverPort() : 0);
+        ModalRecorder recorder;
+        QPointer<FeaturesFormImpl> window = WindowOpener::open<FeaturesFormImpl>(nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.texts, QStringList{alert}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
+        QVERIFY(WindowOpener::instance<FeaturesFormImpl>().isNull());
+    }
+
+    void featuresCopyTwice()
+    {
+        useAccount(QStringLiteral("demo"));
+        QPointer<FeaturesFormImpl> window = openAndWait<FeaturesFormImpl>();
+        QVERIFY(window);
+        QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+        const QString first = QApplication::clipboard()->text();
+        QVERIFY(first.startsWith(QStringLiteral("Ligne téléphonique : ")));
+        QVERIFY(first.contains(QStringLiteral("\r\nRaccordé en offre : ")));
+        QVERIFY(first.contains(QStringLiteral("DSLAM")) || first.size() > 200);
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(QApplication::clipboard()->text(), first);
+    }
+
+    void featuresOpenedTwiceFetchesOnce()
+    {
+        useAccount(QStringLiteral("demo"));
+        QPointer<FeaturesFormImpl> window = openAndWait<FeaturesFormImpl>();
+        QVERIFY(window);
+        QCOMPARE(WindowOpener::open<FeaturesFormImpl>(nullptr), window.data());
+        QCoreApplication::processEvents();
+        int fetches = 0;
+        for (const QByteArray& r : m_sim.requests())
+            fetches += r.contains("suivi_techgrrr.pl");
+        QCOMPARE(fetches, 1);
+        QVERIFY(m_sim.requests().first().startsWith(
+            "GET http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi_techgrrr.pl?login=demo&pass=freebox HTTP/1.1\r\n"));
+    }
+
+    void activationShowsSteps()
+    {
+        useAccount(QStringLiteral("demo"));
+        QPointer<ActivationFormImpl> window = openAndWait<ActivationFormImpl>();
+        QVERIFY(window);
+        QVERIFY(window->mpCopyButton->isEnabled());
+        const QString html = window->mpActivationEdit->toHtml();
+        QVERIFY(html.contains(QStringLiteral("rouge_1.png")));
+        QVERIFY(!html.contains(QStringLiteral("/img/1_")));
+        // The step pictures come from the skin.
+        QVERIFY(window->mpActivationEdit->document()
+                    ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("rouge_1.png")))
+                    .isValid());
+        QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+        const QString first = QApplication::clipboard()->text();
+        QVERIFY(!first.isEmpty());
+        QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(QApplication::clipboard()->text(), first);
+    }
+
+    void activationFailures_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("server");
+        QTest::addColumn<QString>("alert");
+        const QString failed = QStringLiteral("Impossible de récupérer vos informations de suivi auprès de Free.");
+        QTest::newRow("wrong password") << "mauvais" << 0 << m_unavailable;
+        QTest::newRow("network failure") << "freebox" << 1 << failed;
+        QTest::newRow("empty reply") << "freebox" << 2 << failed;
+    }
+
+    void activationFailures()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, server);
+        QFETCH(QString, alert);
+        EmptyReplyServer empty;
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost);
+        const quint16 closedPort = closed.serverPort();
+        closed.close();
+        useAccount(QStringLiteral("demo"), password,
+                   server == 1 ? closedPort : server == 2 ? empty.serverPort() : 0);
+        ModalRecorder recorder;
+        QPointer<ActivationFormImpl> window = WindowOpener::open<ActivationFormImpl>(nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.texts, QStringList{alert}, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
+    }
+
+    void lineButtonFollowsOptionAndAccount_data()
+    {
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<bool>("password");
+        QTest::addColumn<QString>("lineInfo");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("login only, features") << true << false << "features" << "FeaturesFormImpl";
+        QTest::newRow("password only, activation") << false << true << "activation" << "ActivationFormImpl";
+        QTest::newRow("absent option") << true << true << QString() << "FeaturesFormImpl";
+        QTest::newRow("no account") << false << false << "features" << "ConfigurationFormImpl";
+    }
+
+    void lineButtonFollowsOptionAndAccount()
+    {
+        QFETCH(bool, login);
+        QFETCH(bool, password);
+        QFETCH(QString, lineInfo);
+        QFETCH(QString, opened);
+        useAccount(QStringLiteral("demo"));
+        if (!login)
+            Settings::remove(Settings::Key::AccountLogin);
+        if (!password)
+            Settings::remove(Settings::Key::AccountPassword);
+        if (!lineInfo.isNull())
+            Settings::setValue(Settings::Key::LineInfo, lineInfo);
+        ModalRecorder recorder;
+        MainFormImpl main;
+        main.showLineFeatures();
+        QStringList windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                windows << w->objectName();
+        QVERIFY2(windows.contains(opened), qPrintable(windows.join(',')));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::overrideCursor() == nullptr, true, 5000);
+    }
+};
+
+TAVLIN_TEST_MAIN(TestLineWindows)
+#include "tst_linewindows.moc"
