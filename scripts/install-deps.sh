@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake pkg-config
 qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
 libhttp-parser-dev
 fonts-dejavu-core
-xvfb xauth xdotool x11-utils tint2 dbus-x11
+xvfb xauth xdotool x11-utils trayer
 desktop-file-utils"
 
 missing=""

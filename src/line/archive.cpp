@@ -21,13 +21,13 @@ struct ArchiveValues
 // The archive recognises the offer by its whole sentence, in any letter case.
 PagePos archiveOffer(const QString& page, PagePos p, ArchiveValues& v)
 {
-    PageCut cut = pagescan::cutUpTo(
-        page, u"actuellement en offre  <font color=\"#CC0000\"><b><font color=\"#CC0000\">", p, m::fontEnd,
-        Qt::CaseInsensitive);
+    PageCut cut =
+        pagescan::cutUpTo(page, u"actuellement en offre  <font color=\"#CC0000\"><b><font color=\"#CC0000\">",
+                          p, m::fontEnd, Qt::CaseInsensitive);
     if (!cut.marker)
         cut = pagescan::cutUpTo(
-            page, u"En cours de raccordement à l'offre  <font color=\"#CC0000\"><b><font color=\"#CC0000\">", p,
-            m::fontEnd, Qt::CaseInsensitive);
+            page, u"En cours de raccordement à l'offre  <font color=\"#CC0000\"><b><font color=\"#CC0000\">",
+            p, m::fontEnd, Qt::CaseInsensitive);
     if (!cut.marker)
         return p;
     v.offer = pagescan::joinLines(cut.value.value_or(QString()));
@@ -68,8 +68,8 @@ PagePos archiveFreeboxNumber(const QString& page, PagePos p, ArchiveValues& v)
     const PageCut cut = pagescan::cutFixed(page, m::freeboxNumber, p, m::numberLength);
     if (!cut.value)
         return m::tableSearchWithoutFreebox;
-    v.freeboxNumber = QStringLiteral("Num&eacute;ro de t&eacute;l&eacute;phone Freebox : <strong>") + *cut.value +
-                      QStringLiteral("</strong></p>");
+    v.freeboxNumber = QStringLiteral("Num&eacute;ro de t&eacute;l&eacute;phone Freebox : <strong>") +
+                      *cut.value + QStringLiteral("</strong></p>");
     return cut.start;
 }
 

@@ -119,10 +119,12 @@ QString displayTable(const QString& table)
         QStringLiteral("<td>Interleaved profile required for G-DMT lite</td>\n\t<td colspan=2 align=right>"));
     static const QRegularExpression bitrate(
         QStringLiteral("<td>Requested bitrate too high for G-DMT lite</td>\n\t<td colspan=2 align=right>"));
-    html.replace(interleaved,
-                 QStringLiteral("<td colspan=2>Interleaved profile required for G-DMT lite</td><td align=right>"));
-    html.replace(bitrate,
-                 QStringLiteral("<td colspan=2>Requested bitrate too high for G-DMT lite</td><td align=right>"));
+    html.replace(
+        interleaved,
+        QStringLiteral("<td colspan=2>Interleaved profile required for G-DMT lite</td><td align=right>"));
+    html.replace(
+        bitrate,
+        QStringLiteral("<td colspan=2>Requested bitrate too high for G-DMT lite</td><td align=right>"));
     return html.replace(QStringLiteral("cellpadding=0"), QStringLiteral("cellpadding=-1"));
 }
 
@@ -149,7 +151,8 @@ void extractNotice(const QString& page, LineFeatures& f)
     const auto notice = pagescan::cutThrough(page, u"(votre ligne sera dégroupée", 0, m::fontEnd);
     if (notice) {
         f.notice = NoticeKind::Future;
-        f.noticeLabel = redFont + pagescan::joinLines(*notice).remove(m::bold.toString()).remove(m::boldEnd.toString());
+        f.noticeLabel =
+            redFont + pagescan::joinLines(*notice).remove(m::bold.toString()).remove(m::boldEnd.toString());
     }
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 const QString folderName = QStringLiteral("Caractéristiques de ligne");
 const QDate newYear(2027, 1, 1);
-const QString allPlaceholders = QStringLiteral(
-    "$tel_number|$offer|$NRA|$length|$attenuation|$IP|$DNS|$freebox_number|$details|$date");
+const QString allPlaceholders =
+    QStringLiteral("$tel_number|$offer|$NRA|$length|$attenuation|$IP|$DNS|$freebox_number|$details|$date");
 
 // Runs a test inside a fresh working directory, the archive's frame of reference.
 class WorkingDir
@@ -21,7 +21,10 @@ class WorkingDir
 public:
     WorkingDir() : m_previous(QDir::currentPath()) { QDir::setCurrent(m_dir.path()); }
     ~WorkingDir() { QDir::setCurrent(m_previous); }
-    bool isValid() const { return m_dir.isValid() && QDir::currentPath() == QDir(m_dir.path()).canonicalPath(); }
+    bool isValid() const
+    {
+        return m_dir.isValid() && QDir::currentPath() == QDir(m_dir.path()).canonicalPath();
+    }
     static bool makeArchiveFolder(const QByteArray& templateBytes)
     {
         QFile templ(folderName + QStringLiteral("/template.html"));
@@ -33,10 +36,7 @@ public:
         QFile file(folderName + QLatin1Char('/') + name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    static QStringList archiveFiles()
-    {
-        return QDir(folderName).entryList(QDir::Files, QDir::Name);
-    }
+    static QStringList archiveFiles() { return QDir(folderName).entryList(QDir::Files, QDir::Name); }
 
 private:
     QTemporaryDir m_dir;
@@ -48,9 +48,9 @@ QString freeboxLine(const QString& number)
     return "Num&eacute;ro de t&eacute;l&eacute;phone Freebox : <strong>" + number + "</strong></p>";
 }
 
-const QString archiveTable =
-    QStringLiteral("<table width=\"500\" border=0 align=\"center\" cellpadding=1 cellspacing=0 class=\"arial\">"
-                   "<tr><td>Etat");
+const QString archiveTable = QStringLiteral(
+    "<table width=\"500\" border=0 align=\"center\" cellpadding=1 cellspacing=0 class=\"arial\">"
+    "<tr><td>Etat");
 
 } // namespace
 
@@ -60,10 +60,14 @@ void LineTest::dateTexts_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("french");
 
-    QTest::newRow("new year") << newYear << "1-1-2027.html" << "1 janvier 2027";
-    QTest::newRow("december") << QDate(2026, 12, 5) << "5-12-2026.html" << "5 décembre 2026";
-    QTest::newRow("february") << QDate(2006, 2, 28) << "28-2-2006.html" << "28 février 2006";
-    QTest::newRow("august") << QDate(2005, 8, 15) << "15-8-2005.html" << "15 août 2005";
+    QTest::newRow("new year") << newYear << "1-1-2027.html"
+                              << "1 janvier 2027";
+    QTest::newRow("december") << QDate(2026, 12, 5) << "5-12-2026.html"
+                              << "5 décembre 2026";
+    QTest::newRow("february") << QDate(2006, 2, 28) << "28-2-2006.html"
+                              << "28 février 2006";
+    QTest::newRow("august") << QDate(2005, 8, 15) << "15-8-2005.html"
+                            << "15 août 2005";
 }
 
 void LineTest::dateTexts()
@@ -84,52 +88,108 @@ void LineTest::archiveValues_data()
     const QString fb = QStringLiteral("Freebox dégroupée");
     const QString date = QStringLiteral("1 janvier 2027");
     // The archive keeps the provider's G-DMT cells as they are.
-    const QString gdmt = QStringLiteral("<td>Requested bitrate too high for G-DMT lite</td>\n\t<td colspan=2");
+    const QString gdmt =
+        QStringLiteral("<td>Requested bitrate too high for G-DMT lite</td>\n\t<td colspan=2");
 
-    QTest::newRow("unbundled, 15-character address")
-        << "degroupe.html"
-        << QStringList{"0145678912", fb, "BOB75", "1850 mètres", "24.5 dB", "82.67.145.12/32",
-                       "dupont.hd.free.fr", freeboxLine("0950123456"), "", date}
-        << QStringList{archiveTable, gdmt, "</table>"};
-    QTest::newRow("offer sentence in capitals")
-        << "majuscules.html"
-        << QStringList{"0493445566", fb, "NCE06", "1330 mètres", "18.5 dB", "82.251.77.123/3",
-                       "rossi.hd.free.fr", freeboxLine("0953456789"), "", date}
-        << QStringList{archiveTable};
-    QTest::newRow("no offer sentence keeps $offer")
-        << "sansphrase.html"
-        << QStringList{"0561778899", "$offer", "TLS31", "2050 mètres", "27.5 dB", "82.234.56.78/32",
-                       "martin.hd.free.fr", freeboxLine("0954567890"), "", date}
-        << QStringList{};
+    QTest::newRow("unbundled, 15-character address") << "degroupe.html"
+                                                     << QStringList{"0145678912",
+                                                                    fb,
+                                                                    "BOB75",
+                                                                    "1850 mètres",
+                                                                    "24.5 dB",
+                                                                    "82.67.145.12/32",
+                                                                    "dupont.hd.free.fr",
+                                                                    freeboxLine("0950123456"),
+                                                                    "",
+                                                                    date}
+                                                     << QStringList{archiveTable, gdmt, "</table>"};
+    QTest::newRow("offer sentence in capitals") << "majuscules.html"
+                                                << QStringList{"0493445566",
+                                                               fb,
+                                                               "NCE06",
+                                                               "1330 mètres",
+                                                               "18.5 dB",
+                                                               "82.251.77.123/3",
+                                                               "rossi.hd.free.fr",
+                                                               freeboxLine("0953456789"),
+                                                               "",
+                                                               date}
+                                                << QStringList{archiveTable};
+    QTest::newRow("no offer sentence keeps $offer") << "sansphrase.html"
+                                                    << QStringList{"0561778899",
+                                                                   "$offer",
+                                                                   "TLS31",
+                                                                   "2050 mètres",
+                                                                   "27.5 dB",
+                                                                   "82.234.56.78/32",
+                                                                   "martin.hd.free.fr",
+                                                                   freeboxLine("0954567890"),
+                                                                   "",
+                                                                   date}
+                                                    << QStringList{};
     QTest::newRow("line being connected")
         << "futurdegroupe.html"
-        << QStringList{"0556781234", "ADSL Max", "BDX33", "1420 mètres", "19.0 dB", "88.168.44.9/32<",
-                       "garcia.hd.free.fr", "", "", date}
+        << QStringList{"0556781234",        "ADSL Max", "BDX33", "1420 mètres", "19.0 dB", "88.168.44.9/32<",
+                       "garcia.hd.free.fr", "",         "",      date}
         << QStringList{};
-    QTest::newRow("short address runs into markup")
-        << "ip_courte.html"
-        << QStringList{"0299887766", fb, "RNS35", "760 mètres", "11.0 dB", "88.1.2.3/32</b>",
-                       "le-gall.hd.free.fr", freeboxLine("0955678901"), "", date}
-        << QStringList{archiveTable};
-    QTest::newRow("no fixed IP, DNS after <=>")
-        << "sansip.html"
-        << QStringList{"0478123456", fb, "LYO69", "980 mètres", "14.5 dB", "Vous ne disposez pas d'une IP fixe",
-                       "88-160-4-21.dsl.free.fr", freeboxLine("0951234567"), "", date}
-        << QStringList{archiveTable};
-    QTest::newRow("no DNS, table from 23")
-        << "sansdns.html"
-        << QStringList{"0320456789", fb, "LIL59", "2210 mètres", "30.0 dB", "82.238.90.14/32",
-                       "Pas de personnalisation DNS", "", "", date}
-        << QStringList{archiveTable};
-    QTest::newRow("Sagem unbundled")
-        << "sansfreebox.html"
-        << QStringList{"0298765432", "Sagem dégroupé", "QMP29", "3120 mètres", "41.0 dB", "82.230.17.201/3",
-                       "kerbrat.hd.free.fr", "", "", date}
-        << QStringList{archiveTable, "<td align=right>4512</td>"};
+    QTest::newRow("short address runs into markup") << "ip_courte.html"
+                                                    << QStringList{"0299887766",
+                                                                   fb,
+                                                                   "RNS35",
+                                                                   "760 mètres",
+                                                                   "11.0 dB",
+                                                                   "88.1.2.3/32</b>",
+                                                                   "le-gall.hd.free.fr",
+                                                                   freeboxLine("0955678901"),
+                                                                   "",
+                                                                   date}
+                                                    << QStringList{archiveTable};
+    QTest::newRow("no fixed IP, DNS after <=>") << "sansip.html"
+                                                << QStringList{"0478123456",
+                                                               fb,
+                                                               "LYO69",
+                                                               "980 mètres",
+                                                               "14.5 dB",
+                                                               "Vous ne disposez pas d'une IP fixe",
+                                                               "88-160-4-21.dsl.free.fr",
+                                                               freeboxLine("0951234567"),
+                                                               "",
+                                                               date}
+                                                << QStringList{archiveTable};
+    QTest::newRow("no DNS, table from 23") << "sansdns.html" << QStringList{"0320456789",
+                                                                            fb,
+                                                                            "LIL59",
+                                                                            "2210 mètres",
+                                                                            "30.0 dB",
+                                                                            "82.238.90.14/32",
+                                                                            "Pas de personnalisation DNS",
+                                                                            "",
+                                                                            "",
+                                                                            date}
+                                           << QStringList{archiveTable};
+    QTest::newRow("Sagem unbundled") << "sansfreebox.html"
+                                     << QStringList{"0298765432",
+                                                    "Sagem dégroupé",
+                                                    "QMP29",
+                                                    "3120 mètres",
+                                                    "41.0 dB",
+                                                    "82.230.17.201/3",
+                                                    "kerbrat.hd.free.fr",
+                                                    "",
+                                                    "",
+                                                    date}
+                                     << QStringList{archiveTable, "<td align=right>4512</td>"};
     QTest::newRow("page cut inside the offer")
-        << "tronque.html"
-        << QStringList{"0145678912", "", "", "", "", "Vous ne disposez pas d'une IP fixe",
-                       "Pas de personnalisation DNS", "", "", date}
+        << "tronque.html" << QStringList{"0145678912",
+                                         "",
+                                         "",
+                                         "",
+                                         "",
+                                         "Vous ne disposez pas d'une IP fixe",
+                                         "Pas de personnalisation DNS",
+                                         "",
+                                         "",
+                                         date}
         << QStringList{};
 }
 
@@ -160,18 +220,22 @@ void LineTest::archiveTemplate_data()
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("placeholder twice") << "<p>$NRA, encore $NRA</p>" << "<p>BOB75, encore BOB75</p>";
+    QTest::newRow("placeholder twice") << "<p>$NRA, encore $NRA</p>"
+                                       << "<p>BOB75, encore BOB75</p>";
     QTest::newRow("no placeholder") << "<html><body>Relevé sans champ</body></html>"
                                     << "<html><body>Relevé sans champ</body></html>";
-    QTest::newRow("empty template") << "" << "";
-    QTest::newRow("letter case of placeholders matters") << "$nra $Date $date" << "$nra $Date 1 janvier 2027";
+    QTest::newRow("empty template") << ""
+                                    << "";
+    QTest::newRow("letter case of placeholders matters") << "$nra $Date $date"
+                                                         << "$nra $Date 1 janvier 2027";
 }
 
 void LineTest::archiveTemplate()
 {
     QFETCH(QString, templ);
     QFETCH(QString, expected);
-    const std::optional<QString> text = fillArchiveTemplate(fixture(QStringLiteral("degroupe.html")), templ, newYear);
+    const std::optional<QString> text =
+        fillArchiveTemplate(fixture(QStringLiteral("degroupe.html")), templ, newYear);
     QVERIFY(text);
     QCOMPARE(*text, expected);
 }
@@ -185,8 +249,9 @@ void LineTest::saveArchiveLatin1()
 {
     WorkingDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(WorkingDir::makeArchiveFolder("<html><meta charset=\"iso-8859-1\"><h1>Caract\xe9ristiques du $date</h1>"
-                                          "<p>$length, $attenuation</p></html>"));
+    QVERIFY(WorkingDir::makeArchiveFolder(
+        "<html><meta charset=\"iso-8859-1\"><h1>Caract\xe9ristiques du $date</h1>"
+        "<p>$length, $attenuation</p></html>"));
     saveArchive(fixture(QStringLiteral("degroupe.html")), QDate(2026, 12, 5));
     QCOMPARE(WorkingDir::archiveFiles(), (QStringList{"5-12-2026.html", "template.html"}));
     QCOMPARE(WorkingDir::read(QStringLiteral("5-12-2026.html")),

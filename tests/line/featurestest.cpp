@@ -22,9 +22,9 @@ QList<const LineValue*> values(const LineFeatures& f)
     return {&f.telephone, &f.offer, &f.nra, &f.length, &f.attenuation, &f.ip, &f.dns, &f.freeboxNumber};
 }
 
-const QStringList valueNames = {QStringLiteral("telephone"), QStringLiteral("offer"),  QStringLiteral("nra"),
-                                QStringLiteral("length"),    QStringLiteral("attenuation"),
-                                QStringLiteral("ip"),        QStringLiteral("dns"),    QStringLiteral("freebox")};
+const QStringList valueNames = {
+    QStringLiteral("telephone"),   QStringLiteral("offer"), QStringLiteral("nra"), QStringLiteral("length"),
+    QStringLiteral("attenuation"), QStringLiteral("ip"),    QStringLiteral("dns"), QStringLiteral("freebox")};
 
 // The display rewrite of the DSLAM table, common to every details row.
 const QString rowsTable = QStringLiteral("<table border=0 cellspacing=0 cellpadding=-1><tr><td>Etat");
@@ -50,9 +50,13 @@ void LineTest::features_data()
 
     QTest::newRow("unbundled, G-DMT rows merged, DNS first form")
         << "degroupe.html"
-        << QStringList{"Ligne téléphonique : 0145678912", "Offre : " + fb, "NRA : BOB75",
-                       "Longueur de ligne : 1850 mètres", "Affaiblissement : 24.5 dB",
-                       "Adresse IP : 82.67.145.12/32", "Personalisation DNS : dupont.hd.free.fr",
+        << QStringList{"Ligne téléphonique : 0145678912",
+                       "Offre : " + fb,
+                       "NRA : BOB75",
+                       "Longueur de ligne : 1850 mètres",
+                       "Affaiblissement : 24.5 dB",
+                       "Adresse IP : 82.67.145.12/32",
+                       "Personalisation DNS : dupont.hd.free.fr",
                        "Téléphone Freebox : 0950123456"}
         << QStringList{}
         << lines({"Ligne téléphonique : 0145678912", "Raccordé en offre : " + fb, "NRA : BOB75",
@@ -60,17 +64,23 @@ void LineTest::features_data()
                   "Personnalisation DNS : dupont.hd.free.fr", "Numéro de téléphone Freebox : 0950123456"})
         << D << "DSLAM : bob75-1-3 (Paris 14e)"
         << QStringList{rowsTable,
-                       "<tr><td colspan=2>Requested bitrate too high for G-DMT lite</td><td align=right>non</td>",
-                       "<tr><td colspan=2>Interleaved profile required for G-DMT lite</td><td align=right>non</td>",
+                       "<tr><td colspan=2>Requested bitrate too high for G-DMT lite</td><td "
+                       "align=right>non</td>",
+                       "<tr><td colspan=2>Interleaved profile required for G-DMT lite</td><td "
+                       "align=right>non</td>",
                        "lite</td><td align=right>non</td></tr>\n</table>"}
-        << QStringList{"cellpadding=0", "cellpadding=1", "caption", "DSLAM", "lite</td>\n\t<td"} << NoticeKind::None
-        << "";
+        << QStringList{"cellpadding=0", "cellpadding=1", "caption", "DSLAM", "lite</td>\n\t<td"}
+        << NoticeKind::None << "";
 
     QTest::newRow("G-DMT cells separated by a blank stay")
         << "gdmt_blanc.html"
-        << QStringList{"Ligne téléphonique : 0145678912", "Offre : " + fb, "NRA : BOB75",
-                       "Longueur de ligne : 1850 mètres", "Affaiblissement : 24.5 dB",
-                       "Adresse IP : 82.67.145.12/32", "Personalisation DNS : dupont.hd.free.fr",
+        << QStringList{"Ligne téléphonique : 0145678912",
+                       "Offre : " + fb,
+                       "NRA : BOB75",
+                       "Longueur de ligne : 1850 mètres",
+                       "Affaiblissement : 24.5 dB",
+                       "Adresse IP : 82.67.145.12/32",
+                       "Personalisation DNS : dupont.hd.free.fr",
                        "Téléphone Freebox : 0950123456"}
         << QStringList{}
         << lines({"Ligne téléphonique : 0145678912", "Raccordé en offre : " + fb, "NRA : BOB75",
@@ -78,16 +88,21 @@ void LineTest::features_data()
                   "Personnalisation DNS : dupont.hd.free.fr", "Numéro de téléphone Freebox : 0950123456"})
         << D << "DSLAM : bob75-1-3"
         << QStringList{rowsTable,
-                       "<tr><td>Requested bitrate too high for G-DMT lite</td> <td colspan=2 align=right>non</td>",
-                       "<tr><td>Interleaved profile required for G-DMT lite</td> <td colspan=2 align=right>non</td>"}
+                       "<tr><td>Requested bitrate too high for G-DMT lite</td> <td colspan=2 "
+                       "align=right>non</td>",
+                       "<tr><td>Interleaved profile required for G-DMT lite</td> <td colspan=2 "
+                       "align=right>non</td>"}
         << QStringList{"<td colspan=2>Requested", "<td colspan=2>Interleaved"} << NoticeKind::None << "";
 
     QTest::newRow("Sagem unbundled without Freebox number: table searched from 23")
-        << "sansfreebox.html"
-        << QStringList{"Ligne téléphonique : 0298765432", "Offre : Sagem dégroupé", "NRA : QMP29",
-                       "Longueur de ligne : 3120 mètres", "Affaiblissement : 41.0 dB",
-                       "Adresse IP : 82.230.17.201/32", "Personalisation DNS : kerbrat.hd.free.fr",
-                       "Téléphone Freebox : "}
+        << "sansfreebox.html" << QStringList{"Ligne téléphonique : 0298765432",
+                                             "Offre : Sagem dégroupé",
+                                             "NRA : QMP29",
+                                             "Longueur de ligne : 3120 mètres",
+                                             "Affaiblissement : 41.0 dB",
+                                             "Adresse IP : 82.230.17.201/32",
+                                             "Personalisation DNS : kerbrat.hd.free.fr",
+                                             "Téléphone Freebox : "}
         << QStringList{"freebox"}
         << lines({"Ligne téléphonique : 0298765432", "Raccordé en offre : Sagem dégroupé", "NRA : QMP29",
                   "Longueur : 3120 mètres", "Affaiblissement : 41.0 dB", "Adresse IP : 82.230.17.201/32",
@@ -97,9 +112,13 @@ void LineTest::features_data()
 
     QTest::newRow("not unbundled: zone notice")
         << "nondegroupe.html"
-        << QStringList{"Ligne téléphonique : 0387654321", "Offre : ADSL 2048k non dégroupé", "NRA : MTZ57",
-                       "Longueur de ligne : 2740 mètres", "Affaiblissement : 36.5 dB",
-                       "Adresse IP : 83.152.6.77/32", "Personalisation DNS : muller.hd.free.fr",
+        << QStringList{"Ligne téléphonique : 0387654321",
+                       "Offre : ADSL 2048k non dégroupé",
+                       "NRA : MTZ57",
+                       "Longueur de ligne : 2740 mètres",
+                       "Affaiblissement : 36.5 dB",
+                       "Adresse IP : 83.152.6.77/32",
+                       "Personalisation DNS : muller.hd.free.fr",
                        "Téléphone Freebox : "}
         << QStringList{"freebox"}
         << lines({"Ligne téléphonique : 0387654321", "Raccordé en offre : ADSL 2048k non dégroupé",
@@ -110,11 +129,14 @@ void LineTest::features_data()
                      "par Free.</font>";
 
     QTest::newRow("unbundling to come: dated notice without bold")
-        << "futurdegroupe.html"
-        << QStringList{"Ligne téléphonique : 0556781234", "Offre : ADSL Max", "NRA : BDX33",
-                       "Longueur de ligne : 1420 mètres", "Affaiblissement : 19.0 dB",
-                       "Adresse IP : 88.168.44.9/32", "Personalisation DNS : garcia.hd.free.fr",
-                       "Téléphone Freebox : "}
+        << "futurdegroupe.html" << QStringList{"Ligne téléphonique : 0556781234",
+                                               "Offre : ADSL Max",
+                                               "NRA : BDX33",
+                                               "Longueur de ligne : 1420 mètres",
+                                               "Affaiblissement : 19.0 dB",
+                                               "Adresse IP : 88.168.44.9/32",
+                                               "Personalisation DNS : garcia.hd.free.fr",
+                                               "Téléphone Freebox : "}
         << QStringList{"freebox"}
         << lines({"Ligne téléphonique : 0556781234", "Raccordé en offre : ADSL Max", "NRA : BDX33",
                   "Longueur : 1420 mètres", "Affaiblissement : 19.0 dB", "Adresse IP : 88.168.44.9/32",
@@ -124,9 +146,14 @@ void LineTest::features_data()
 
     QTest::newRow("no fixed IP: DNS after the first <=>, first form not searched")
         << "sansip.html"
-        << QStringList{"Ligne téléphonique : 0478123456", "Offre : " + fb, "NRA : LYO69",
-                       "Longueur de ligne : 980 mètres", "Affaiblissement : 14.5 dB", noIp,
-                       "Personalisation DNS : 88-160-4-21.dsl.free.fr", "Téléphone Freebox : 0951234567"}
+        << QStringList{"Ligne téléphonique : 0478123456",
+                       "Offre : " + fb,
+                       "NRA : LYO69",
+                       "Longueur de ligne : 980 mètres",
+                       "Affaiblissement : 14.5 dB",
+                       noIp,
+                       "Personalisation DNS : 88-160-4-21.dsl.free.fr",
+                       "Téléphone Freebox : 0951234567"}
         << QStringList{}
         << lines({"Ligne téléphonique : 0478123456", "Raccordé en offre : " + fb, "NRA : LYO69",
                   "Longueur : 980 mètres", "Affaiblissement : 14.5 dB",
@@ -136,20 +163,28 @@ void LineTest::features_data()
 
     QTest::newRow("no DNS: the Freebox number is not searched")
         << "sansdns.html"
-        << QStringList{"Ligne téléphonique : 0320456789", "Offre : " + fb, "NRA : LIL59",
-                       "Longueur de ligne : 2210 mètres", "Affaiblissement : 30.0 dB",
-                       "Adresse IP : 82.238.90.14/32", "Personalisation DNS : ", "Téléphone Freebox : "}
+        << QStringList{"Ligne téléphonique : 0320456789",
+                       "Offre : " + fb,
+                       "NRA : LIL59",
+                       "Longueur de ligne : 2210 mètres",
+                       "Affaiblissement : 30.0 dB",
+                       "Adresse IP : 82.238.90.14/32",
+                       "Personalisation DNS : ",
+                       "Téléphone Freebox : "}
         << QStringList{"dns", "freebox"}
         << lines({"Ligne téléphonique : 0320456789", "Raccordé en offre : " + fb, "NRA : LIL59",
                   "Longueur : 2210 mètres", "Affaiblissement : 30.0 dB", "Adresse IP : 82.238.90.14/32"})
         << D << "DSLAM : lil59-1-2" << QStringList{rowsTable} << QStringList{} << NoticeKind::None << "";
 
     QTest::newRow("Sagem unbundled in other letter case: narrow")
-        << "sagem_casse.html"
-        << QStringList{"Ligne téléphonique : 0240112233", "Offre : SAGEM Dégroupé", "NRA : NTE44",
-                       "Longueur de ligne : 1675 mètres", "Affaiblissement : 22.0 dB",
-                       "Adresse IP : 82.246.3.150/32", "Personalisation DNS : leroux.hd.free.fr",
-                       "Téléphone Freebox : "}
+        << "sagem_casse.html" << QStringList{"Ligne téléphonique : 0240112233",
+                                             "Offre : SAGEM Dégroupé",
+                                             "NRA : NTE44",
+                                             "Longueur de ligne : 1675 mètres",
+                                             "Affaiblissement : 22.0 dB",
+                                             "Adresse IP : 82.246.3.150/32",
+                                             "Personalisation DNS : leroux.hd.free.fr",
+                                             "Téléphone Freebox : "}
         << QStringList{"freebox"}
         << lines({"Ligne téléphonique : 0240112233", "Raccordé en offre : SAGEM Dégroupé", "NRA : NTE44",
                   "Longueur : 1675 mètres", "Affaiblissement : 22.0 dB", "Adresse IP : 82.246.3.150/32",
@@ -158,9 +193,13 @@ void LineTest::features_data()
 
     QTest::newRow("offer sentence in capitals: no offer, narrow")
         << "majuscules.html"
-        << QStringList{"Ligne téléphonique : 0493445566", "Offre : ", "NRA : NCE06",
-                       "Longueur de ligne : 1330 mètres", "Affaiblissement : 18.5 dB",
-                       "Adresse IP : 82.251.77.123/32", "Personalisation DNS : rossi.hd.free.fr",
+        << QStringList{"Ligne téléphonique : 0493445566",
+                       "Offre : ",
+                       "NRA : NCE06",
+                       "Longueur de ligne : 1330 mètres",
+                       "Affaiblissement : 18.5 dB",
+                       "Adresse IP : 82.251.77.123/32",
+                       "Personalisation DNS : rossi.hd.free.fr",
                        "Téléphone Freebox : 0953456789"}
         << QStringList{}
         << lines({"Ligne téléphonique : 0493445566", "NRA : NCE06", "Longueur : 1330 mètres",
@@ -170,10 +209,16 @@ void LineTest::features_data()
 
     QTest::newRow("page cut inside the offer: prefixes only")
         << "tronque.html"
-        << QStringList{"Ligne téléphonique : 0145678912", "Offre : ", "NRA : ", "Longueur de ligne : ",
-                       "Affaiblissement : ", noIp, "Personalisation DNS : ", "Téléphone Freebox : "}
-        << QStringList{"dns", "freebox"} << lines({"Ligne téléphonique : 0145678912"}) << N << "DSLAM : "
-        << QStringList{} << QStringList{} << NoticeKind::None << "";
+        << QStringList{"Ligne téléphonique : 0145678912",
+                       "Offre : ",
+                       "NRA : ",
+                       "Longueur de ligne : ",
+                       "Affaiblissement : ",
+                       noIp,
+                       "Personalisation DNS : ",
+                       "Téléphone Freebox : "}
+        << QStringList{"dns", "freebox"} << lines({"Ligne téléphonique : 0145678912"}) << N
+        << "DSLAM : " << QStringList{} << QStringList{} << NoticeKind::None << "";
 }
 
 void LineTest::features()
@@ -224,13 +269,18 @@ void LineTest::featuresCopyText_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("cell values join their caption")
-        << "NRA : BOB75\r\n" << "Débit ATM descendant\n8128\nkbit/s\n\n6.5\ndB"
+        << "NRA : BOB75\r\n"
+        << "Débit ATM descendant\n8128\nkbit/s\n\n6.5\ndB"
         << "NRA : BOB75\r\nDébit ATM descendant 8128\nkbit/s\n 6.5\ndB";
-    QTest::newRow("summary left as it is") << "Longueur : 1850 mètres\r\n" << "8128\nkbit/s"
+    QTest::newRow("summary left as it is") << "Longueur : 1850 mètres\r\n"
+                                           << "8128\nkbit/s"
                                            << "Longueur : 1850 mètres\r\n8128\nkbit/s";
-    QTest::newRow("narrow layout: summary alone") << "Ligne téléphonique : 0145678912\r\n" << ""
+    QTest::newRow("narrow layout: summary alone") << "Ligne téléphonique : 0145678912\r\n"
+                                                  << ""
                                                   << "Ligne téléphonique : 0145678912\r\n";
-    QTest::newRow("line feed before a letter stays") << "" << "a\nb\r\n1" << "a\nb\r 1";
+    QTest::newRow("line feed before a letter stays") << ""
+                                                     << "a\nb\r\n1"
+                                                     << "a\nb\r 1";
 }
 
 void LineTest::featuresCopyText()

@@ -10,8 +10,8 @@
 namespace {
 
 const QString noIp = QStringLiteral("Vous ne disposez pas d'une adresse IP fixe.");
-const QString allPlaceholders = QStringLiteral(
-    "$tel_number|$offer|$NRA|$length|$attenuation|$IP|$DNS|$freebox_number|$details|$date");
+const QString allPlaceholders =
+    QStringLiteral("$tel_number|$offer|$NRA|$length|$attenuation|$IP|$DNS|$freebox_number|$details|$date");
 
 QList<const LineValue*> values(const LineFeatures& f)
 {
@@ -29,8 +29,9 @@ bool wellFormed(const LineFeatures& f, const ActivationPage& a, QString* why)
         if (!labelOk || (!v->found && !v->value.isEmpty()))
             return *why = QStringLiteral("label ") + v->label, false;
     }
-    if (!f.tableHtml.isEmpty() && !(f.tableHtml.startsWith(QStringLiteral("<table border=0 cellspacing=0 cellpadding=-1>")) &&
-                                    f.tableHtml.endsWith(QStringLiteral("</table>"))))
+    if (!f.tableHtml.isEmpty() &&
+        !(f.tableHtml.startsWith(QStringLiteral("<table border=0 cellspacing=0 cellpadding=-1>")) &&
+          f.tableHtml.endsWith(QStringLiteral("</table>"))))
         return *why = QStringLiteral("table ") + f.tableHtml, false;
     if ((f.notice == NoticeKind::None) != f.noticeLabel.isEmpty())
         return *why = QStringLiteral("notice ") + f.noticeLabel, false;
@@ -118,11 +119,13 @@ void LineTest::truncatedFixtures()
             const LineFeatures f = extractLineFeatures(cut);
             const ActivationPage a = extractActivation(cut);
             QString why;
-            QVERIFY2(wellFormed(f, a, &why), qPrintable(QStringLiteral("%1 at %2: %3").arg(name).arg(n).arg(why)));
+            QVERIFY2(wellFormed(f, a, &why),
+                     qPrintable(QStringLiteral("%1 at %2: %3").arg(name).arg(n).arg(why)));
             QVERIFY2(consistentWithFull(f, full, &why),
                      qPrintable(QStringLiteral("%1 at %2: %3").arg(name).arg(n).arg(why)));
             QVERIFY2(a.text.isEmpty() || a.text == fullActivation, qPrintable(name));
-            QCOMPARE(fillArchiveTemplate(cut, allPlaceholders, QDate(2027, 1, 1)).has_value(), f.telephoneFound);
+            QCOMPARE(fillArchiveTemplate(cut, allPlaceholders, QDate(2027, 1, 1)).has_value(),
+                     f.telephoneFound);
         }
     }
 }

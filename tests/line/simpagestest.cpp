@@ -10,7 +10,8 @@ namespace {
 
 QString resourcePage(const QString& path, const QString& login)
 {
-    QFile file(QStringLiteral(":/pages/subscriber") + path + QLatin1Char('/') + login + QStringLiteral(".html"));
+    QFile file(QStringLiteral(":/pages/subscriber") + path + QLatin1Char('/') + login +
+               QStringLiteral(".html"));
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return QString::fromLatin1(file.readAll());
@@ -33,15 +34,16 @@ void LineTest::simulatorPages_data()
     const auto N = FeaturesLayout::Narrow;
     QTest::newRow("demo") << "demo" << D << NoticeKind::None << true << true
                           << "<td colspan=2>Requested bitrate too high for G-DMT lite</td><td align=right>"
-                          << QStringList{"rouge_1.png", "rouge_2.png", "bleu_3.png", "gris_4.png", "gris_5.png",
-                                         "gris_6.png", "gris_7.png"};
+                          << QStringList{"rouge_1.png", "rouge_2.png", "bleu_3.png", "gris_4.png",
+                                         "gris_5.png",  "gris_6.png",  "gris_7.png"};
     QTest::newRow("nondegroupe") << "nondegroupe" << N << NoticeKind::Zone << true << false << ""
                                  << QStringList{"rouge_1.png", "bleu_2.png", "gris_3.png", "gris_4.png",
-                                                "gris_5.png", "gris_6.png", "gris_7.png"};
+                                                "gris_5.png",  "gris_6.png", "gris_7.png"};
     QTest::newRow("futurdegroupe") << "futurdegroupe" << N << NoticeKind::Future << true << false << ""
                                    << QStringList{"rouge_1.png", "rouge_2.png", "rouge_3.png", "bleu_4.png",
-                                                  "gris_5.png", "gris_6.png", "gris_7.png"};
-    QTest::newRow("sansip") << "sansip" << D << NoticeKind::None << false << true << "<td align=right>6144</td>"
+                                                  "gris_5.png",  "gris_6.png",  "gris_7.png"};
+    QTest::newRow("sansip") << "sansip" << D << NoticeKind::None << false << true
+                            << "<td align=right>6144</td>"
                             << QStringList{"rouge_1.png", "rouge_2.png", "rouge_3.png", "rouge_4.png",
                                            "rouge_5.png", "rouge_6.png", "bleu_7.png"};
     QTest::newRow("sansfreebox") << "sansfreebox" << D << NoticeKind::None << true << false
@@ -60,7 +62,8 @@ void LineTest::simulatorPages()
     QFETCH(QString, tableHas);
     QFETCH(QStringList, steps);
 
-    const LineFeatures f = extractLineFeatures(resourcePage(QStringLiteral("/suivi/suivi_techgrrr.pl"), login));
+    const LineFeatures f =
+        extractLineFeatures(resourcePage(QStringLiteral("/suivi/suivi_techgrrr.pl"), login));
     QVERIFY(f.telephoneFound);
     for (const LineValue* v : {&f.telephone, &f.offer, &f.nra, &f.length, &f.attenuation, &f.dns})
         QVERIFY2(v->found, qPrintable(v->label));

@@ -6,7 +6,7 @@
 
 QString LineTest::fixture(const QString& name)
 {
-    QFile file(QStringLiteral(TAVLIN_LINE_FIXTURES "/") + name);
+    QFile file(QStringLiteral(TAVLIN_FIXTURES "/line/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return QString::fromLatin1(file.readAll());
@@ -14,13 +14,13 @@ QString LineTest::fixture(const QString& name)
 
 QStringList LineTest::fixtureNames()
 {
-    return QDir(QStringLiteral(TAVLIN_LINE_FIXTURES)).entryList({QStringLiteral("*.html")}, QDir::Files);
+    return QDir(QStringLiteral(TAVLIN_FIXTURES "/line")).entryList({QStringLiteral("*.html")}, QDir::Files);
 }
 
 void LineTest::initTestCase()
 {
     Q_INIT_RESOURCE(line);
-    QVERIFY2(fixtureNames().size() >= 10, TAVLIN_LINE_FIXTURES);
+    QVERIFY2(fixtureNames().size() >= 10, TAVLIN_FIXTURES "/line");
 }
 
 QTEST_GUILESS_MAIN(LineTest)

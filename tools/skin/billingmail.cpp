@@ -18,7 +18,7 @@ QImage invoicesBackground()
     QPainter p(&img);
     prepare(p);
     paintWindow(p, size, QStringLiteral("Factures"));
-    // Three bands; the window may be cut at 263, 475 or 477 pixels (Part 4.1).
+    // Three bands; the window may be cut at 263, 475 or 477 pixels.
     paintHeading(p, 30, 58, QStringLiteral("Vos factures"));
     paintCard(p, QRectF(30, 68, 373, 175)); // mpInvoicesList 38,76,353x159
     paintHeading(p, 30, 277, QStringLiteral("Consommation téléphonique"));

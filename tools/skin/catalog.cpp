@@ -4,7 +4,7 @@ namespace skin {
 
 namespace {
 
-// Transcribed from spec.md Part 1.4 ("Names, sizes in pixels, and the images that carry an
+// Transcribed from the collection's table ("Names, sizes in pixels, and the images that carry an
 // alpha channel"), in its order; the two step images the collection lacks come last.
 const char* const kTable[] = {
     "icon.png 16 16 a",
@@ -131,7 +131,7 @@ const char* const kTable[] = {
     "telephonie_fond.png 600 644",
     "off.png 13 13",
     "on.png 13 13",
-    // Not in the spec's collection, but its activation page can ask for them (Part 3.3).
+    // Not in the original collection, but the activation page can ask for them.
     "bleu_7.png 22 22 a",
     "rouge_7.png 22 22 a",
 };

@@ -124,7 +124,7 @@ void checkSeams(const QDir& dir, Report& r)
                 r.fail(QStringLiteral("inactive tab %1 differs in %2").arg(tab).arg(pages[page]));
         }
     }
-    const QImage carac = load("caracfond.png"); // the narrow frame moves two buttons (Part 3.1)
+    const QImage carac = load("caracfond.png"); // the narrow frame moves two buttons
     if (carac.copy(768, 5, 11, 11) != carac.copy(360, 5, 11, 11))
         r.fail(QStringLiteral("caracfond: close button spots differ"));
     if (carac.copy(538, 434, 240, 22) != carac.copy(130, 434, 240, 22))

@@ -1,4 +1,4 @@
-// About window (Part 1.5), alert dialog (Part 1.4) and configuration dialog (Part 9.1).
+// About window, alert dialog and configuration dialog.
 
 #include "icons.h"
 #include "paintkit.h"
@@ -33,7 +33,7 @@ QImage aboutBackground()
     QColor rule = pal::cardBorder;
     rule.setAlpha(120);
     p.fillRect(QRectF(22, 87, 356, 1), rule);
-    // The link captions: transparent buttons lie exactly over these boxes (Part 1.5).
+    // The link captions: transparent buttons lie exactly over these boxes.
     const auto role = [&p](qreal right, qreal y, const QString& text) {
         paintText(p, QRectF(right - 110, y, 110, 13), Qt::AlignRight | Qt::AlignVCenter, text, font(11),
                   pal::textMuted);

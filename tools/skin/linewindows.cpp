@@ -1,5 +1,5 @@
-// Line characteristics (Part 3.1), activation tracking with its step images (Part 3.3) and
-// network information (Part 3.4).
+// Line characteristics, activation tracking with its step images and
+// network information.
 
 #include "icons.h"
 #include "paintkit.h"
@@ -29,7 +29,7 @@ QImage featuresBackground()
     return img;
 }
 
-// Round step badge: grey to come, blue in progress, red done (Part 3.3).
+// Round step badge: grey to come, blue in progress, red done.
 QImage stepBadge(const QColor& top, const QColor& bottom, int step)
 {
     QImage img = canvas(22, 22);

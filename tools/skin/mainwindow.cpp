@@ -1,4 +1,4 @@
-// Main window (Part 1.2), program icons and tray menus (Part 1.1).
+// Main window, program icons and tray menus.
 
 #include "icons.h"
 #include "paintkit.h"
@@ -14,7 +14,7 @@ namespace {
 const QSize kMainSize(338, 273);
 const char* const kMain = "main_fond.png";
 
-// A service button: its image, the widget's geometry (Part 1.2), its icon and tint.
+// A service button: its image, the widget's geometry, its icon and tint.
 struct Tile
 {
     const char* image;

@@ -1,5 +1,5 @@
-// Television programme guide (Part 8.2): the remote control and its keys.
-// Part 8.2 gives no geometry; the key positions below are the layout (see LAYOUT.md).
+// Television programme guide: the remote control and its keys.
+//  gives no geometry; the key positions below are the layout (see LAYOUT.md).
 
 #include "icons.h"
 #include "paintkit.h"

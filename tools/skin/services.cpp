@@ -1,5 +1,5 @@
 // Telephony (Parts 6.1, 6.2), parental control (7.1) and the rate test (8.1).
-// Geometry the spec leaves open is ours to choose: see LAYOUT.md.
+// Geometry the design leaves open is ours to choose: see LAYOUT.md.
 
 #include "icons.h"
 #include "paintkit.h"
@@ -11,7 +11,7 @@ namespace skin {
 
 namespace {
 
-const QColor kOn(91, 175, 0); // toggle background colours of Part 6.1
+const QColor kOn(91, 175, 0); // toggle background colours of the telephony window
 const QColor kOff(196, 0, 0);
 
 void paintRowLabel(QPainter& p, const QRectF& r, const QString& text, int px = 11,

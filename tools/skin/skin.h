@@ -19,7 +19,7 @@ struct Entry
     bool alpha;
 };
 
-// Every image the program needs, in the order of the spec's Part 1.4, plus bleu_7/rouge_7.
+// Every image the program needs, in the collection's order, plus bleu_7/rouge_7.
 const QVector<Entry>& catalog();
 const Entry* findEntry(const QString& name);
 

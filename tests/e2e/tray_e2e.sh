@@ -1,0 +1,67 @@
+#!/bin/sh
+# End to end under a real X server: the tray icon docks in an XEmbed tray (trayer), a left
+# click shows the main window, a right click opens the tray menu.
+# Usage: tray_e2e.sh <tavlin executable> <demo-settings executable>   (run inside xvfb-run)
+set -u
+TAVLIN="$1"
+DEMO_SETTINGS="$2"
+WORK="$(mktemp -d)"
+trap 'kill $APP $PANEL 2>/dev/null; rm -rf "$WORK"' EXIT
+fail() { echo "FAIL: $*"; xwininfo -root -tree | head -40; exit 1; }
+
+# XEmbed only: without a session bus Qt talks to the X tray directly.
+unset DBUS_SESSION_BUS_ADDRESS
+export XDG_CONFIG_HOME="$WORK"
+
+trayer --edge bottom --align center --widthtype pixel --width 120 --height 32 \
+    --SetDockType false --transparent false >"$WORK/trayer.log" 2>&1 &
+PANEL=$!
+
+# Hidden at start (tray mode), an account stored so no prompt opens, no proxy reachable.
+"$DEMO_SETTINGS" --proxy-port 1
+QT_QPA_PLATFORM=xcb "$TAVLIN" >"$WORK/tavlin.log" 2>&1 &
+APP=$!
+
+wait_for() { # command, tries of 0.2 s
+    i=0
+    while [ $i -lt "$2" ]; do
+        sh -c "$1" >/dev/null 2>&1 && return 0
+        sleep 0.2; i=$((i + 1))
+    done
+    return 1
+}
+
+# The main window shows at start (no AutoStart); hide it through the tray later.
+wait_for "xdotool search --onlyvisible --name '^Tavlin\$'" 100 || fail "main window never showed"
+MAIN="$(xdotool search --onlyvisible --name '^Tavlin$' | head -1)"
+# Its hide button (to the tray) sits at 236,10 in the window.
+xdotool mousemove --window "$MAIN" --sync 245 18 click 1
+wait_for "! xdotool search --onlyvisible --name '^Tavlin\$'" 50 || fail "the hide button did not hide the window"
+
+# The icon is embedded when trayer's tray holds a child window of ours.
+ICON=""
+find_icon() {
+    ICON="$(xdotool search --classname 'tavlin' 2>/dev/null | while read -r w; do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [ "$WIDTH" -le 32 ] && [ "$HEIGHT" -le 32 ] && [ "$WIDTH" -gt 1 ] && echo "$w"
+    done | head -1)"
+    [ -n "$ICON" ]
+}
+wait_for "true" 1
+i=0; while [ $i -lt 100 ] && ! find_icon; do sleep 0.2; i=$((i + 1)); done
+[ -n "$ICON" ] || fail "the tray icon was not embedded"
+echo "icon window $ICON"
+
+eval "$(xdotool getwindowgeometry --shell "$ICON")"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+xdotool click 1
+wait_for "xdotool search --onlyvisible --name '^Tavlin\$'" 50 || fail "left click did not show the main window"
+echo "left click shows the main window"
+
+BEFORE="$(xdotool search --onlyvisible --classname 'tavlin' | wc -l)"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+xdotool click 3
+wait_for "[ \$(xdotool search --onlyvisible --classname 'tavlin' | wc -l) -gt $BEFORE ]" 50 ||
+    fail "right click did not open the menu"
+echo "right click opens the tray menu"
+echo PASS
