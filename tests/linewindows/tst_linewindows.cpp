@@ -35,6 +35,14 @@ class TestLineWindows : public QObject
     Q_OBJECT
 
     ProviderSim m_sim;
+    EmptyReplyServer m_emptyReply;
+    quint16 m_closedPort = 0;
+
+    // 0: the simulator, 1: a closed port, 2: a server that replies without a body.
+    quint16 serverPort(int server) const
+    {
+        return server == 1 ? m_closedPort : server == 2 ? m_emptyReply.serverPort() : m_sim.port();
+    }
     const QString m_unavailable =
         QStringLiteral("Les informations sont actuellements indisponibles sur le serveur de free <BR>") +
         QString(23, QLatin1Char(' ')) + QStringLiteral("ou votre identifiant et votre mot de passe sont incorrects.");
@@ -62,7 +70,13 @@ class TestLineWindows : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_sim.listen()); }
+    void initTestCase()
+    {
+        QVERIFY(m_sim.listen());
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        m_closedPort = closed.serverPort();
+    }
 
     void init()
     {
@@ -128,12 +142,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(int, server);
         QFETCH(QString, alert);
-        EmptyReplyServer empty;
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost);
-        const quint16 closedPort = closed.serverPort();
-        closed.close();
-        useAccount(login, password, server == 1 ? closedPort : server == 2 ? empty.serverPort() : 0);
+        useAccount(login, password, serverPort(server));
         ModalRecorder recorder;
         QPointer<FeaturesFormImpl> window = WindowOpener::open<FeaturesFormImpl>(nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.texts, QStringList{alert}, 5000);
@@ -207,13 +216,7 @@ private slots:
         QFETCH(QString, password);
         QFETCH(int, server);
         QFETCH(QString, alert);
-        EmptyReplyServer empty;
-        QTcpServer closed;
-        closed.listen(QHostAddress::LocalHost);
-        const quint16 closedPort = closed.serverPort();
-        closed.close();
-        useAccount(QStringLiteral("demo"), password,
-                   server == 1 ? closedPort : server == 2 ? empty.serverPort() : 0);
+        useAccount(QStringLiteral("demo"), password, serverPort(server));
         ModalRecorder recorder;
         QPointer<ActivationFormImpl> window = WindowOpener::open<ActivationFormImpl>(nullptr);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.texts, QStringList{alert}, 5000);
