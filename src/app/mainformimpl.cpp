@@ -42,7 +42,8 @@ MainFormImpl::MainFormImpl(QWidget* parent) : MainForm(parent), m_http(new HttpT
 
     mpUpdateButton->hide();
 
-    const struct {
+    const struct
+    {
         MyButton* button;
         const char* image;
         const char* description;
@@ -144,7 +145,8 @@ bool MainFormImpl::hasAccount() const
 
 void MainFormImpl::notYetAvailable()
 {
-    AlertFormImpl(this, QStringLiteral("Ce service n'est pas encore disponible dans cette version de Tavlin."));
+    AlertFormImpl(this,
+                  QStringLiteral("Ce service n'est pas encore disponible dans cette version de Tavlin."));
 }
 
 void MainFormImpl::aboutTavlin()
@@ -178,12 +180,30 @@ void MainFormImpl::showLineFeatures()
         WindowOpener::open<FeaturesFormImpl>(this);
 }
 
-void MainFormImpl::showRate() { notYetAvailable(); }
-void MainFormImpl::showTV() { notYetAvailable(); }
-void MainFormImpl::showMailAccounts() { notYetAvailable(); }
-void MainFormImpl::addEmail() { notYetAvailable(); }
-void MainFormImpl::showNetworkInformation() { notYetAvailable(); }
-void MainFormImpl::showParentalControl() { notYetAvailable(); }
+void MainFormImpl::showRate()
+{
+    notYetAvailable();
+}
+void MainFormImpl::showTV()
+{
+    notYetAvailable();
+}
+void MainFormImpl::showMailAccounts()
+{
+    notYetAvailable();
+}
+void MainFormImpl::addEmail()
+{
+    notYetAvailable();
+}
+void MainFormImpl::showNetworkInformation()
+{
+    notYetAvailable();
+}
+void MainFormImpl::showParentalControl()
+{
+    notYetAvailable();
+}
 
 void MainFormImpl::openMailBox(int index)
 {

@@ -13,7 +13,8 @@ void requestAccountPage(const QString& path, HttpTransfer* http, QBuffer* to, co
     const QString password = Settings::password(Settings::Key::AccountPassword);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     to->setData(QByteArray());
-    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path + accountQuery(login, password), http, to, referer);
+    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path + accountQuery(login, password), http, to,
+               referer);
 }
 
 QString accountQuery(const QString& login, const QString& password)

@@ -20,9 +20,9 @@ Startup::Startup()
     m_mailMenu = std::make_unique<QMenu>();
     buildTrayMenus(m_trayMenu.get(), m_mailMenu.get(), m_mainWindow.get());
 
-    m_trayIcon = std::make_unique<TrayIcon>(Skin::pixmap(QStringLiteral("trayicon.png")),
-                                            QStringLiteral("Menu Tavlin"), m_trayMenu.get(),
-                                            m_mainWindow.get());
+    m_trayIcon =
+        std::make_unique<TrayIcon>(Skin::pixmap(QStringLiteral("trayicon.png")),
+                                   QStringLiteral("Menu Tavlin"), m_trayMenu.get(), m_mainWindow.get());
     QObject::connect(m_trayIcon.get(), &TrayIcon::clicked, m_mainWindow.get(), &QWidget::show);
     m_trayIcon->show();
 }

@@ -34,12 +34,16 @@ void buildTrayMenus(QMenu* trayMenu, QMenu* mailMenu, MainFormImpl* mainWindow)
 {
     fillMailMenu(mailMenu, mainWindow);
     mailMenu->setStyleSheet(QStringLiteral("QMenu { background-image: url(:/skin/sous_menu_systray.png);"
-                                           " background-repeat: repeat-y; min-width: 183px; }"));
+                                           " background-repeat: repeat-y; }"));
     trayMenu->setStyleSheet(QStringLiteral("QMenu { background-image: url(:/skin/menu_systray.png);"
-                                           " background-repeat: no-repeat; min-width: 183px; }"));
+                                           " background-repeat: no-repeat; }"));
+    // The artwork is drawn for menus exactly this wide.
+    mailMenu->setFixedWidth(183);
+    trayMenu->setFixedWidth(183);
 
     using Slot = void (MainFormImpl::*)();
-    const struct {
+    const struct
+    {
         const char* text;
         Slot slot;
     } items[] = {
@@ -58,7 +62,9 @@ void buildTrayMenus(QMenu* trayMenu, QMenu* mailMenu, MainFormImpl* mainWindow)
             trayMenu->addMenu(mailMenu);
             continue;
         }
-        QObject::connect(trayMenu->addAction(itemText(item.text)), &QAction::triggered, mainWindow, item.slot);
+        QObject::connect(trayMenu->addAction(itemText(item.text)), &QAction::triggered, mainWindow,
+                         item.slot);
     }
-    QObject::connect(trayMenu->addAction(itemText("&Quitter")), &QAction::triggered, qApp, &QApplication::quit);
+    QObject::connect(trayMenu->addAction(itemText("&Quitter")), &QAction::triggered, qApp,
+                     &QApplication::quit);
 }

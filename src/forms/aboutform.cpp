@@ -25,9 +25,27 @@ void AboutForm::languageChange()
     mpEdwynButton->setToolTip(QStringLiteral(TAVLIN_AUTHOR4_MAIL));
 }
 
-void AboutForm::contact() { qWarning("AboutForm::contact(): Not implemented yet"); }
-void AboutForm::donation() { qWarning("AboutForm::donation(): Not implemented yet"); }
-void AboutForm::writeToTobel() { qWarning("AboutForm::writeToTobel(): Not implemented yet"); }
-void AboutForm::writeToEdwyn() { qWarning("AboutForm::writeToEdwyn(): Not implemented yet"); }
-void AboutForm::writeToSirvan() { qWarning("AboutForm::writeToSirvan(): Not implemented yet"); }
-void AboutForm::writeToQuelmor() { qWarning("AboutForm::writeToQuelmor(): Not implemented yet"); }
+void AboutForm::contact()
+{
+    qWarning("AboutForm::contact(): Not implemented yet");
+}
+void AboutForm::donation()
+{
+    qWarning("AboutForm::donation(): Not implemented yet");
+}
+void AboutForm::writeToTobel()
+{
+    qWarning("AboutForm::writeToTobel(): Not implemented yet");
+}
+void AboutForm::writeToEdwyn()
+{
+    qWarning("AboutForm::writeToEdwyn(): Not implemented yet");
+}
+void AboutForm::writeToSirvan()
+{
+    qWarning("AboutForm::writeToSirvan(): Not implemented yet");
+}
+void AboutForm::writeToQuelmor()
+{
+    qWarning("AboutForm::writeToQuelmor(): Not implemented yet");
+}

@@ -37,17 +37,59 @@ void MainForm::languageChange()
     mpVisitButton->setWhatsThis(visit);
 }
 
-void MainForm::aboutTavlin() { qWarning("MainForm::aboutTavlin(): Not implemented yet"); }
-void MainForm::configureTavlin() { qWarning("MainForm::configureTavlin(): Not implemented yet"); }
-void MainForm::setInfoText(const QString&) { qWarning("MainForm::setInfoText(const QString&): Not implemented yet"); }
-void MainForm::showInvoices() { qWarning("MainForm::showInvoices(): Not implemented yet"); }
-void MainForm::showLineFeatures() { qWarning("MainForm::showLineFeatures(): Not implemented yet"); }
-void MainForm::showMailAccounts() { qWarning("MainForm::showMailAccounts(): Not implemented yet"); }
-void MainForm::showNetworkInformation() { qWarning("MainForm::showNetworkInformation(): Not implemented yet"); }
-void MainForm::showNews() { qWarning("MainForm::showNews(): Not implemented yet"); }
-void MainForm::showParentalControl() { qWarning("MainForm::showParentalControl(): Not implemented yet"); }
-void MainForm::showRate() { qWarning("MainForm::showRate(): Not implemented yet"); }
-void MainForm::showTV() { qWarning("MainForm::showTV(): Not implemented yet"); }
-void MainForm::showTel() { qWarning("MainForm::showTel(): Not implemented yet"); }
-void MainForm::updateTavlin() { qWarning("MainForm::updateTavlin(): Not implemented yet"); }
-void MainForm::visitTavlin() { qWarning("MainForm::visitTavlin(): Not implemented yet"); }
+void MainForm::aboutTavlin()
+{
+    qWarning("MainForm::aboutTavlin(): Not implemented yet");
+}
+void MainForm::configureTavlin()
+{
+    qWarning("MainForm::configureTavlin(): Not implemented yet");
+}
+void MainForm::setInfoText(const QString&)
+{
+    qWarning("MainForm::setInfoText(const QString&): Not implemented yet");
+}
+void MainForm::showInvoices()
+{
+    qWarning("MainForm::showInvoices(): Not implemented yet");
+}
+void MainForm::showLineFeatures()
+{
+    qWarning("MainForm::showLineFeatures(): Not implemented yet");
+}
+void MainForm::showMailAccounts()
+{
+    qWarning("MainForm::showMailAccounts(): Not implemented yet");
+}
+void MainForm::showNetworkInformation()
+{
+    qWarning("MainForm::showNetworkInformation(): Not implemented yet");
+}
+void MainForm::showNews()
+{
+    qWarning("MainForm::showNews(): Not implemented yet");
+}
+void MainForm::showParentalControl()
+{
+    qWarning("MainForm::showParentalControl(): Not implemented yet");
+}
+void MainForm::showRate()
+{
+    qWarning("MainForm::showRate(): Not implemented yet");
+}
+void MainForm::showTV()
+{
+    qWarning("MainForm::showTV(): Not implemented yet");
+}
+void MainForm::showTel()
+{
+    qWarning("MainForm::showTel(): Not implemented yet");
+}
+void MainForm::updateTavlin()
+{
+    qWarning("MainForm::updateTavlin(): Not implemented yet");
+}
+void MainForm::visitTavlin()
+{
+    qWarning("MainForm::visitTavlin(): Not implemented yet");
+}

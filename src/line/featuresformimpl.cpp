@@ -80,14 +80,19 @@ void FeaturesFormImpl::httpDone(bool error)
     if (Settings::boolean(Settings::Key::Archivage))
         SaveData(page);
 
-    const struct {
+    const struct
+    {
         QLabel* label;
         const LineValue& value;
     } rows[] = {
-        {mpTelNumberLabel, features.telephone}, {mpOfferLabel, features.offer},
-        {mpNRALabel, features.nra},             {mpLengthLabel, features.length},
-        {mpAttenuationLabel, features.attenuation}, {mpIPLabel, features.ip},
-        {mpDNSLabel, features.dns},             {mpFreeboxNumberLabel, features.freeboxNumber},
+        {mpTelNumberLabel, features.telephone},
+        {mpOfferLabel, features.offer},
+        {mpNRALabel, features.nra},
+        {mpLengthLabel, features.length},
+        {mpAttenuationLabel, features.attenuation},
+        {mpIPLabel, features.ip},
+        {mpDNSLabel, features.dns},
+        {mpFreeboxNumberLabel, features.freeboxNumber},
     };
     for (const auto& row : rows) {
         row.label->setText(row.value.label);

@@ -8,8 +8,8 @@
 #include "common/testsupport.h"
 #include "net/httptransfer.h"
 #include "net/scramble.h"
-#include "servers.h"
 #include "providersim.h"
+#include "servers.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -74,14 +74,16 @@ private slots:
         Settings::setValue(Settings::Key::ProxyPort, QStringLiteral("huit"));
         QCOMPARE(Settings::integer(Settings::Key::ProxyPort), 0);
         Settings::setPassword(Settings::Key::AccountPassword, QStringLiteral("abc"));
-        QCOMPARE(QSettings().value(Settings::Key::AccountPassword).toString(), scramble(QStringLiteral("abc")));
+        QCOMPARE(QSettings().value(Settings::Key::AccountPassword).toString(),
+                 scramble(QStringLiteral("abc")));
         QCOMPARE(Settings::password(Settings::Key::AccountPassword), QStringLiteral("abc"));
     }
 
     void settingsFileIsOwnerOnly()
     {
         const QString file = Settings::fileName();
-        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+        QFile::setPermissions(file,
+                              QFile::permissions(file) | QFileDevice::ReadOther | QFileDevice::ReadGroup);
         Settings::secureStore();
         const auto loose = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
                            QFileDevice::WriteOther;
@@ -292,8 +294,8 @@ private slots:
         QStringList texts;
         for (QAction* a : actions)
             texts << a->text();
-        const QStringList expected = {"       Factures",   "       E-mails",    "       Débit",
-                                      "       Ligne",      "       Contrôle",   "       Télévision",
+        const QStringList expected = {"       Factures",   "       E-mails",      "       Débit",
+                                      "       Ligne",      "       Contrôle",     "       Télévision",
                                       "       Téléphonie", "       Infos réseau", "       &Quitter"};
         QCOMPARE(texts, expected);
         QCOMPARE(actions.at(1)->menu(), startup.mailMenu());
@@ -316,7 +318,8 @@ private slots:
     {
         QFETCH(QStringList, logins);
         for (const QString& login : logins)
-            Settings::setPassword(Settings::Key::MailAccounts + QLatin1Char('/') + login, QStringLiteral("pw"));
+            Settings::setPassword(Settings::Key::MailAccounts + QLatin1Char('/') + login,
+                                  QStringLiteral("pw"));
         Startup startup;
         const QList<QAction*> actions = startup.mailMenu()->actions();
         ModalRecorder recorder;
@@ -345,11 +348,14 @@ private slots:
         const QString web = QStringLiteral("Impossible de trouver le navigateur Internet par défaut.");
         const QString mail = QStringLiteral("Impossible de trouver le client mail par défaut.");
         QTest::newRow("contact") << QStringLiteral("mpContactButton") << QStringLiteral("http")
-                                 << QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=contact") << web;
+                                 << QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=contact")
+                                 << web;
         QTest::newRow("donation") << QStringLiteral("mpDonationButton") << QStringLiteral("http")
-                                  << QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=soutenir") << web;
-        QTest::newRow("first author") << QStringLiteral("mpTobelButton") << QStringLiteral("mailto")
-                                      << QStringLiteral("mailto:" TAVLIN_AUTHOR1_MAIL "?subject=tavlin") << mail;
+                                  << QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=soutenir")
+                                  << web;
+        QTest::newRow("first author")
+            << QStringLiteral("mpTobelButton") << QStringLiteral("mailto")
+            << QStringLiteral("mailto:" TAVLIN_AUTHOR1_MAIL "?subject=tavlin") << mail;
         QTest::newRow("fourth author") << QStringLiteral("mpEdwynButton") << QStringLiteral("mailto")
                                        << QStringLiteral("mailto:" TAVLIN_AUTHOR4_MAIL) << mail;
     }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # End to end under a real X server: the tray icon docks in an XEmbed tray (trayer), a left
-# click shows the main window, a right click opens the tray menu.
+# click shows the main window, a right click opens the tray menu, and the icon comes back
+# when the panel restarts.
 # Usage: tray_e2e.sh <tavlin executable> <demo-settings executable>   (run inside xvfb-run)
 set -u
 TAVLIN="$1"
@@ -64,4 +65,15 @@ xdotool click 3
 wait_for "[ \$(xdotool search --onlyvisible --classname 'tavlin' | wc -l) -gt $BEFORE ]" 50 ||
     fail "right click did not open the menu"
 echo "right click opens the tray menu"
+xdotool key Escape
+
+# The panel restarts: the icon docks again in the new tray.
+kill $PANEL; wait $PANEL 2>/dev/null
+trayer --edge bottom --align center --widthtype pixel --width 120 --height 32 \
+    --SetDockType false --transparent false >"$WORK/trayer2.log" 2>&1 &
+PANEL=$!
+docked() { xwininfo -root -tree | grep -A8 '"panel": ("panel" "trayer")' | grep -q '("tavlin" "Tavlin")'; }
+i=0; while [ $i -lt 100 ] && ! docked; do sleep 0.2; i=$((i + 1)); done
+docked || fail "the icon did not come back after the panel restarted"
+echo "the icon comes back after the panel restarts"
 echo PASS

@@ -1,3 +1,4 @@
+#include "app/datetext.h"
 #include "app/mainformimpl.h"
 #include "app/settings.h"
 #include "app/windowopener.h"
@@ -45,9 +46,11 @@ class TestLineWindows : public QObject
     }
     const QString m_unavailable =
         QStringLiteral("Les informations sont actuellements indisponibles sur le serveur de free <BR>") +
-        QString(23, QLatin1Char(' ')) + QStringLiteral("ou votre identifiant et votre mot de passe sont incorrects.");
+        QString(23, QLatin1Char(' ')) +
+        QStringLiteral("ou votre identifiant et votre mot de passe sont incorrects.");
 
-    void useAccount(const QString& login, const QString& password = QStringLiteral("freebox"), quint16 port = 0)
+    void useAccount(const QString& login, const QString& password = QStringLiteral("freebox"),
+                    quint16 port = 0)
     {
         Settings::setValue(Settings::Key::UseProxy, true);
         Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
@@ -130,10 +133,14 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("server"); // 0 simulator, 1 closed port, 2 empty reply
         QTest::addColumn<QString>("alert");
-        const QString failed = QStringLiteral("Impossible de récupérer vos caractéristiques de ligne auprès de Free.");
-        QTest::newRow("wrong password") << "demo" << "mauvais" << 0 << m_unavailable;
-        QTest::newRow("network failure") << "demo" << "freebox" << 1 << failed;
-        QTest::newRow("empty reply") << "demo" << "freebox" << 2 << failed;
+        const QString failed =
+            QStringLiteral("Impossible de récupérer vos caractéristiques de ligne auprès de Free.");
+        QTest::newRow("wrong password") << "demo"
+                                        << "mauvais" << 0 << m_unavailable;
+        QTest::newRow("network failure") << "demo"
+                                         << "freebox" << 1 << failed;
+        QTest::newRow("empty reply") << "demo"
+                                     << "freebox" << 2 << failed;
     }
 
     void featuresFailures()
@@ -177,7 +184,46 @@ private slots:
             fetches += r.contains("suivi_techgrrr.pl");
         QCOMPARE(fetches, 1);
         QVERIFY(m_sim.requests().first().startsWith(
-            "GET http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi_techgrrr.pl?login=demo&pass=freebox HTTP/1.1\r\n"));
+            "GET http://" TAVLIN_SUBSCRIBER_HOST
+            "/suivi/suivi_techgrrr.pl?login=demo&pass=freebox HTTP/1.1\r\n"));
+    }
+
+    void featuresArchive_data()
+    {
+        QTest::addColumn<bool>("archive");
+        QTest::newRow("option on") << true;
+        QTest::newRow("option off") << false;
+    }
+
+    void featuresArchive()
+    {
+        QFETCH(bool, archive);
+        QTemporaryDir work;
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(work.path());
+        QDir().mkdir(QStringLiteral("Caractéristiques de ligne"));
+        QFile templ(QStringLiteral("Caractéristiques de ligne/template.html"));
+        QVERIFY(templ.open(QIODevice::WriteOnly));
+        templ.write("$tel_number|$date");
+        templ.close();
+        DateText::setClock([] { return QDate(2027, 1, 1); });
+        useAccount(QStringLiteral("demo"));
+        Settings::setValue(Settings::Key::Archivage, archive);
+
+        QPointer<FeaturesFormImpl> window = openAndWait<FeaturesFormImpl>();
+        QFile written(QStringLiteral("Caractéristiques de ligne/1-1-2027.html"));
+        const bool exists = written.exists();
+        const bool opened = written.open(QIODevice::ReadOnly);
+        const QString content = QString::fromLatin1(written.readAll());
+        DateText::setClock({});
+        QDir::setCurrent(previous);
+        QVERIFY(window);
+        QCOMPARE(exists, archive);
+        if (archive) {
+            QVERIFY(opened);
+            const QString number = window->mpTelNumberLabel->text().section(QStringLiteral(" : "), 1);
+            QCOMPARE(content, number + QStringLiteral("|1 janvier 2027"));
+        }
     }
 
     void activationShowsSteps()
@@ -205,7 +251,8 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<int>("server");
         QTest::addColumn<QString>("alert");
-        const QString failed = QStringLiteral("Impossible de récupérer vos informations de suivi auprès de Free.");
+        const QString failed =
+            QStringLiteral("Impossible de récupérer vos informations de suivi auprès de Free.");
         QTest::newRow("wrong password") << "mauvais" << 0 << m_unavailable;
         QTest::newRow("network failure") << "freebox" << 1 << failed;
         QTest::newRow("empty reply") << "freebox" << 2 << failed;
@@ -229,10 +276,13 @@ private slots:
         QTest::addColumn<bool>("password");
         QTest::addColumn<QString>("lineInfo");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("login only, features") << true << false << "features" << "FeaturesFormImpl";
-        QTest::newRow("password only, activation") << false << true << "activation" << "ActivationFormImpl";
+        QTest::newRow("login only, features") << true << false << "features"
+                                              << "FeaturesFormImpl";
+        QTest::newRow("password only, activation") << false << true << "activation"
+                                                   << "ActivationFormImpl";
         QTest::newRow("absent option") << true << true << QString() << "FeaturesFormImpl";
-        QTest::newRow("no account") << false << false << "features" << "ConfigurationFormImpl";
+        QTest::newRow("no account") << false << false << "features"
+                                    << "ConfigurationFormImpl";
     }
 
     void lineButtonFollowsOptionAndAccount()

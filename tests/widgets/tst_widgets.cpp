@@ -77,7 +77,8 @@ private slots:
         const QImage pressed = f.button->grab().toImage();
         const QImage parentPart =
             Skin::pixmap(QStringLiteral("main_fond.png")).copy(f.button->geometry()).toImage();
-        QCOMPARE(pressed.convertToFormat(QImage::Format_RGB32), parentPart.convertToFormat(QImage::Format_RGB32));
+        QCOMPARE(pressed.convertToFormat(QImage::Format_RGB32),
+                 parentPart.convertToFormat(QImage::Format_RGB32));
         QTest::mouseRelease(f.button, Qt::RightButton, {}, QPoint(5, 5));
         QCOMPARE(f.button->grab().toImage(), before);
     }
@@ -198,7 +199,8 @@ private slots:
         ModalRecorder recorder;
         AlertFormImpl broken(nullptr, QStringLiteral("Première ligne <BR> seconde ligne"));
         AlertFormImpl single(nullptr, QStringLiteral("Première ligne seconde ligne"));
-        const QString longText = QString(QStringLiteral("Un message assez long pour ne pas tenir. ")).repeated(4);
+        const QString longText =
+            QString(QStringLiteral("Un message assez long pour ne pas tenir. ")).repeated(4);
         AlertFormImpl wrapped(nullptr, longText);
         const int width = broken.mpMsgLabel->width();
         QVERIFY(broken.mpMsgLabel->heightForWidth(width) > single.mpMsgLabel->heightForWidth(width));
@@ -243,7 +245,8 @@ void TestWidgets::collectionImages_data()
     // Names, sizes and alpha channels the windows rely on.
     const char* const table =
         "icon.png 16 16 a;trayicon.png 16 16;main_fond.png 338 273;close.png 18 17;tavlin_button.png 137 33;"
-        "mainabout.png 38 38;maincaracs.png 68 67;mainconfig.png 38 38;maindebit.png 68 67;mainfacture.png 68 67;"
+        "mainabout.png 38 38;maincaracs.png 68 67;mainconfig.png 38 38;maindebit.png 68 67;mainfacture.png "
+        "68 67;"
         "mainimp.png 68 67;maininfos.png 63 63;mainnews.png 38 38;mainparental.png 63 63;maintel.png 63 63;"
         "maintv.png 63 63;mini.png 18 17;totray.png 18 17;update.png 33 33;updatepush.png 33 33;"
         "debitclose.png 11 11;debitfond.png 407 223;debitstart.png 136 22;progressbar.png 5 8;"
@@ -252,20 +255,23 @@ void TestWidgets::collectionImages_data()
         "factures_close.png 11 11;activation_close.png 11 11;activation_copier.png 240 22;"
         "suivi_activation_fond.png 611 370;parental_effacer.png 131 22;parental_quitter.png 11 11;"
         "parental_setpwd_annuler.png 95 22;parental_setpwd_fermer.png 95 22;parental_setpwd_fond.png 372 221;"
-        "parental_setpwd_quitter.png 11 11;parental_askpwd_annuler.png 95 22;parental_askpwd_fond.png 372 221;"
+        "parental_setpwd_quitter.png 11 11;parental_askpwd_annuler.png 95 22;parental_askpwd_fond.png 372 "
+        "221;"
         "parental_askpwd_ok.png 95 22;parental_askpwd_quitter.png 11 11;email_ajouter.png 70 20;"
         "email_consulter.png 70 20;email_fond.png 389 260;email_quitter.png 11 11;new_email_creer.png 67 18;"
         "new_email_fermer.png 67 18;new_email_fond.png 407 223;alerte_fond.png 480 124;alerte_ok.png 78 21;"
         "ajouter_email_ajouter.png 67 18;ajouter_email_fermer.png 67 18;ajouter_email_fond.png 407 223;"
         "telephonie_close.png 11 11;email_nouveau.png 30 28;telecommande.png 158 436 a;"
         "parental_askpwd_forget.png 46 34;config_cancel.png 70 20;config_ok.png 70 20;"
-        "configuration_connection.png 411 267;configuration_main.png 411 267;configuration_options.png 411 267;"
+        "configuration_connection.png 411 267;configuration_main.png 411 267;configuration_options.png 411 "
+        "267;"
         "configuration_proxy.png 411 267;telephonie_save.png 83 22;"
         "bleu_1.png 22 22 a;bleu_2.png 22 22 a;bleu_3.png 22 22 a;bleu_4.png 22 22 a;bleu_5.png 22 22 a;"
         "bleu_6.png 22 22 a;bleu_7.png 22 22 a;gris_1.png 22 22 a;gris_2.png 22 22 a;gris_3.png 22 22 a;"
         "gris_4.png 22 22 a;gris_5.png 22 22 a;gris_6.png 22 22 a;gris_7.png 22 22 a;rouge_1.png 22 22 a;"
         "rouge_2.png 22 22 a;rouge_3.png 22 22 a;rouge_4.png 22 22 a;rouge_5.png 22 22 a;rouge_6.png 22 22 a;"
-        "rouge_7.png 22 22 a;input_fond.png 480 124;menu_systray.png 183 197;notificateur_email_fond.png 181 116;"
+        "rouge_7.png 22 22 a;input_fond.png 480 124;menu_systray.png 183 197;notificateur_email_fond.png 181 "
+        "116;"
         "notificateur_email_close.png 11 11;parental_fond.png 433 315;messages_fond.png 1 178;"
         "fond_browser.png 1 226;email_supprimer.png 125 31;0.png 33 15;1.png 33 15;2.png 33 15;3.png 32 15;"
         "4.png 33 15;5.png 33 15;6.png 32 15;7.png 33 15;8.png 33 15;9.png 32 15;bas.png 21 20;"

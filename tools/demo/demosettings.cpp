@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
 
     QCommandLineParser parser;
-    parser.addOption({QStringLiteral("proxy-port"), QStringLiteral("Simulator port."), QStringLiteral("port")});
+    parser.addOption(
+        {QStringLiteral("proxy-port"), QStringLiteral("Simulator port."), QStringLiteral("port")});
     parser.addOption({QStringLiteral("no-account"), QStringLiteral("Store no account (first-run prompt).")});
     parser.addHelpOption();
     parser.process(app);
