@@ -3,7 +3,7 @@
 set -e
 
 PACKAGES="build-essential cmake pkg-config
-qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+qt6-base-dev qt6-base-dev-tools libgl-dev
 libhttp-parser-dev
 fonts-dejavu-core
 xvfb xauth xdotool x11-utils trayer

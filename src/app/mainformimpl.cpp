@@ -205,10 +205,19 @@ void MainFormImpl::showParentalControl()
     notYetAvailable();
 }
 
+QString MainFormImpl::mailBoxLogin(int index)
+{
+    const QStringList logins = Settings::mailAccounts();
+    return index >= 0 && index < logins.size() ? logins.at(index) : QString();
+}
+
 void MainFormImpl::openMailBox(int index)
 {
-    Q_UNUSED(index);
-    notYetAvailable();
+    const QString login = mailBoxLogin(index);
+    AlertFormImpl(this,
+                  QStringLiteral("La consultation de la boîte « %1 » arrive dans une prochaine version de "
+                                 "Tavlin.")
+                      .arg(login));
 }
 
 void MainFormImpl::showTel()

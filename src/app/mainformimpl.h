@@ -20,6 +20,9 @@ public:
     static bool trayAvailable();
     static void setTrayAvailableOverride(int available); // tests: -1 none, 0 no, 1 yes
 
+    // The mailbox login at `index` of the stored list, read afresh; empty past its end.
+    static QString mailBoxLogin(int index);
+
 public slots:
     void aboutTavlin() override;
     void showInvoices() override;

@@ -1,6 +1,7 @@
 #include "config/configurationformimpl.h"
 
 #include "app/mainformimpl.h"
+#include "app/servicefetch.h"
 #include "app/settings.h"
 #include "config/autostart.h"
 #include "config/mailcheckercontrol.h"
@@ -193,9 +194,7 @@ void ConfigurationFormImpl::checkAccount()
     m_buffer.close();
     m_buffer.setData(QByteArray());
     webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST),
-               QStringLiteral("/suivi/suivi.pl?login=") + encodeQueryValue(login) + QStringLiteral("&pass=") +
-                   encodeQueryValue(password),
-               m_http, &m_buffer);
+               QStringLiteral("/suivi/suivi.pl") + accountQuery(login, password), m_http, &m_buffer);
 }
 
 void ConfigurationFormImpl::receiveData(bool error)

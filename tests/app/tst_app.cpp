@@ -6,6 +6,7 @@
 #include "app/trayicon.h"
 #include "app/windowopener.h"
 #include "common/testsupport.h"
+#include "config/configurationformimpl.h"
 #include "net/httptransfer.h"
 #include "net/scramble.h"
 #include "providersim.h"
@@ -336,7 +337,70 @@ private slots:
             QCOMPARE(actions.at(i)->data().toInt(), i);
         }
         actions.at(1)->trigger();
-        QCOMPARE(recorder.texts.size(), 1); // reached the main window's openMailBox()
+        QCOMPARE(recorder.texts.size(), 1);
+        QVERIFY2(recorder.texts.first().contains(QStringLiteral("« bob »")),
+                 qPrintable(recorder.texts.first()));
+        QCOMPARE(MainFormImpl::mailBoxLogin(5), QString());
+    }
+
+    void invoicesNeedAnAccount_data()
+    {
+        QTest::addColumn<bool>("login");
+        QTest::addColumn<bool>("password");
+        QTest::newRow("login only") << true << false;
+        QTest::newRow("password only") << false << true;
+        QTest::newRow("neither") << false << false;
+    }
+
+    void invoicesNeedAnAccount()
+    {
+        QFETCH(bool, login);
+        QFETCH(bool, password);
+        Settings::remove(Settings::Key::AccountLogin);
+        if (login)
+            Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
+        if (password)
+            Settings::setPassword(Settings::Key::AccountPassword, QStringLiteral("freebox"));
+        MainFormImpl window;
+        ModalRecorder recorder;
+        window.showInvoices();
+        const bool configuring = !WindowOpener::instance<ConfigurationFormImpl>().isNull();
+        QCOMPARE(configuring, !login && !password);
+        if (configuring)
+            WindowOpener::instance<ConfigurationFormImpl>()->close();
+        QTRY_VERIFY_WITH_TIMEOUT(WindowOpener::instance<ConfigurationFormImpl>().isNull(), 2000);
+    }
+
+    void mainWindowLinks_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("news") << QStringLiteral("mpNewsButton")
+                              << QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=actualites");
+        QTest::newRow("update") << QStringLiteral("mpUpdateButton")
+                                << QStringLiteral("http://" TAVLIN_WEB_HOST
+                                                  "/index.php?section=telechargement");
+        QTest::newRow("visit") << QStringLiteral("mpVisitButton")
+                               << QStringLiteral("http://" TAVLIN_WEB_HOST);
+    }
+
+    void mainWindowLinks()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, target);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        MainFormImpl window;
+        ModalRecorder recorder;
+        emit window.findChild<MyButton*>(button)->clicked();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(target)});
+        QVERIFY(recorder.texts.isEmpty());
+
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "missing");
+        emit window.findChild<MyButton*>(button)->clicked();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(recorder.texts, QStringList{"Impossible de trouver le navigateur Internet par défaut."});
     }
 
     void aboutLinks_data()
