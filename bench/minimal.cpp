@@ -1,7 +1,9 @@
 // The smallest program that shows what Tavlin's main window shows at start: a frameless
-// 338x273 dialog whose background is a picture.
+// 338x273 dialog whose background is a picture. With "--label" it also draws one line of
+// text, which tells how much of the difference is the font machinery alone.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QPalette>
 #include <QPixmap>
 
@@ -15,6 +17,10 @@ int main(int argc, char** argv)
     QPalette pal = dialog.palette();
     pal.setBrush(QPalette::Window, QBrush(background));
     dialog.setPalette(pal);
+    if (argc > 2 && QByteArray(argv[2]) == "--label") {
+        auto* label = new QLabel(QStringLiteral("Nous sommes le 12 décembre 2026"), &dialog);
+        label->setGeometry(50, 33, 232, 28);
+    }
     dialog.show();
     return app.exec();
 }
