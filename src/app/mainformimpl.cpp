@@ -39,6 +39,11 @@ MainFormImpl::MainFormImpl(QWidget* parent) : MainForm(parent), m_http(new HttpT
     pal.setColor(QPalette::Inactive, QPalette::WindowText, Qt::white);
     pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
     mpInfoLabel->setPalette(pal);
+    // The longest descriptions take two lines of the narrow information strip.
+    QFont font = mpInfoLabel->font();
+    font.setPixelSize(11);
+    mpInfoLabel->setFont(font);
+    mpInfoLabel->setWordWrap(true);
 
     mpUpdateButton->hide();
 

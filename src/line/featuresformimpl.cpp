@@ -123,10 +123,17 @@ void FeaturesFormImpl::showNarrow(const LineFeatures& features)
     if (features.notice == NoticeKind::None)
         return;
     mpFreeboxNumberLabel->setText(features.noticeLabel);
+    mpFreeboxNumberLabel->setWordWrap(true);
     if (features.notice == NoticeKind::Future) {
-        mpFreeboxNumberLabel->setWordWrap(true);
         mpFreeboxNumberLabel->setFixedHeight(30);
+    } else {
+        // A notice longer than the line wraps into the free space above the IP label.
+        const int free = mpIPLabel->y() - mpFreeboxNumberLabel->y() - 5;
+        mpFreeboxNumberLabel->setFixedHeight(
+            qBound(mpFreeboxNumberLabel->height(),
+                   mpFreeboxNumberLabel->heightForWidth(mpFreeboxNumberLabel->width()), free));
     }
+    mpFreeboxNumberLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     mpFreeboxNumberLabel->show();
 }
 
