@@ -47,22 +47,23 @@ void LineTest::features_data()
     const auto D = FeaturesLayout::Details;
     const auto N = FeaturesLayout::Narrow;
     const QString fb = QStringLiteral("Freebox dégroupée");
+    // The unbundled fixtures share every value; they differ in their DSLAM tables.
+    const QStringList unbundledLabels = QStringList{"Ligne téléphonique : 0145678912",
+                                                    "Offre : " + fb,
+                                                    "NRA : BOB75",
+                                                    "Longueur de ligne : 1850 mètres",
+                                                    "Affaiblissement : 24.5 dB",
+                                                    "Adresse IP : 82.67.145.12/32",
+                                                    "Personalisation DNS : dupont.hd.free.fr",
+                                                    "Téléphone Freebox : 0950123456"};
+    const QString unbundledSummary =
+        lines({"Ligne téléphonique : 0145678912", "Raccordé en offre : " + fb, "NRA : BOB75",
+               "Longueur : 1850 mètres", "Affaiblissement : 24.5 dB", "Adresse IP : 82.67.145.12/32",
+               "Personnalisation DNS : dupont.hd.free.fr", "Numéro de téléphone Freebox : 0950123456"});
 
     QTest::newRow("unbundled, G-DMT rows merged, DNS first form")
-        << "degroupe.html"
-        << QStringList{"Ligne téléphonique : 0145678912",
-                       "Offre : " + fb,
-                       "NRA : BOB75",
-                       "Longueur de ligne : 1850 mètres",
-                       "Affaiblissement : 24.5 dB",
-                       "Adresse IP : 82.67.145.12/32",
-                       "Personalisation DNS : dupont.hd.free.fr",
-                       "Téléphone Freebox : 0950123456"}
-        << QStringList{}
-        << lines({"Ligne téléphonique : 0145678912", "Raccordé en offre : " + fb, "NRA : BOB75",
-                  "Longueur : 1850 mètres", "Affaiblissement : 24.5 dB", "Adresse IP : 82.67.145.12/32",
-                  "Personnalisation DNS : dupont.hd.free.fr", "Numéro de téléphone Freebox : 0950123456"})
-        << D << "DSLAM : bob75-1-3 (Paris 14e)"
+        << "degroupe.html" << unbundledLabels << QStringList{} << unbundledSummary << D
+        << "DSLAM : bob75-1-3 (Paris 14e)"
         << QStringList{rowsTable,
                        "<tr><td colspan=2>Requested bitrate too high for G-DMT lite</td><td "
                        "align=right>non</td>",
@@ -73,20 +74,8 @@ void LineTest::features_data()
         << NoticeKind::None << "";
 
     QTest::newRow("G-DMT cells separated by a blank stay")
-        << "gdmt_blanc.html"
-        << QStringList{"Ligne téléphonique : 0145678912",
-                       "Offre : " + fb,
-                       "NRA : BOB75",
-                       "Longueur de ligne : 1850 mètres",
-                       "Affaiblissement : 24.5 dB",
-                       "Adresse IP : 82.67.145.12/32",
-                       "Personalisation DNS : dupont.hd.free.fr",
-                       "Téléphone Freebox : 0950123456"}
-        << QStringList{}
-        << lines({"Ligne téléphonique : 0145678912", "Raccordé en offre : " + fb, "NRA : BOB75",
-                  "Longueur : 1850 mètres", "Affaiblissement : 24.5 dB", "Adresse IP : 82.67.145.12/32",
-                  "Personnalisation DNS : dupont.hd.free.fr", "Numéro de téléphone Freebox : 0950123456"})
-        << D << "DSLAM : bob75-1-3"
+        << "gdmt_blanc.html" << unbundledLabels << QStringList{} << unbundledSummary << D
+        << "DSLAM : bob75-1-3"
         << QStringList{rowsTable,
                        "<tr><td>Requested bitrate too high for G-DMT lite</td> <td colspan=2 "
                        "align=right>non</td>",
