@@ -6,7 +6,7 @@ PACKAGES="build-essential cmake pkg-config
 qt6-base-dev qt6-base-dev-tools libgl-dev
 libhttp-parser-dev
 fonts-dejavu-core
-xvfb xauth xdotool x11-utils trayer
+xvfb xauth xdotool x11-utils trayer dbus-daemon libxcb1-dev
 desktop-file-utils"
 
 missing=""

@@ -3,6 +3,7 @@
 #include "app/aboutformimpl.h"
 #include "app/datetext.h"
 #include "app/settings.h"
+#include "app/trayprobe.h"
 #include "app/windowopener.h"
 #include "config/configurationformimpl.h"
 #include "line/activationformimpl.h"
@@ -16,15 +17,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QSystemTrayIcon>
-
-namespace {
-int& trayOverride()
-{
-    static int value = -1;
-    return value;
-}
-} // namespace
 
 MainFormImpl::MainFormImpl(QWidget* parent) : MainForm(parent), m_http(new HttpTransfer(this))
 {
@@ -94,14 +86,7 @@ void MainFormImpl::setLineInfoDescription(const QString& text)
 
 bool MainFormImpl::trayAvailable()
 {
-    if (trayOverride() >= 0)
-        return trayOverride() == 1;
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void MainFormImpl::setTrayAvailableOverride(int available)
-{
-    trayOverride() = available;
+    return TrayProbe::available();
 }
 
 void MainFormImpl::hideToTray()

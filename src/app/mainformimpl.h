@@ -18,7 +18,6 @@ public:
     // Whether a system tray can take the program when the window is hidden; without one
     // the window must stay reachable.
     static bool trayAvailable();
-    static void setTrayAvailableOverride(int available); // tests: -1 none, 0 no, 1 yes
 
     // The mailbox login at `index` of the stored list, read afresh; empty past its end.
     static QString mailBoxLogin(int index);

@@ -1,5 +1,6 @@
 #include "app/trayicon.h"
 
+#include "app/trayprobe.h"
 #include "widgets/skin.h"
 
 #include <QCursor>
@@ -26,8 +27,34 @@ QString TrayIcon::shownToolTip() const
 
 void TrayIcon::show()
 {
-    if (m_tray)
+    if (isShown())
         return;
+    if (TrayProbe::available())
+        createTray();
+    else
+        waitForTray();
+}
+
+// At logon the program may start before the panel: look again every two seconds.
+void TrayIcon::waitForTray()
+{
+    m_waiting = true;
+    if (!m_trayWatch) {
+        m_trayWatch = new QTimer(this);
+        m_trayWatch->setInterval(2000);
+        connect(m_trayWatch, &QTimer::timeout, this, [this] {
+            if (TrayProbe::available())
+                createTray();
+        });
+    }
+    m_trayWatch->start();
+}
+
+void TrayIcon::createTray()
+{
+    m_waiting = false;
+    if (m_trayWatch)
+        m_trayWatch->stop();
     // The tray shows the program's own icon; the pixmap given to us is only kept.
     m_tray = new QSystemTrayIcon(QIcon(Skin::pixmap(QStringLiteral("icon.png"))), this);
     m_tray->setToolTip(shownToolTip());
@@ -37,6 +64,9 @@ void TrayIcon::show()
 
 void TrayIcon::hide()
 {
+    m_waiting = false;
+    if (m_trayWatch)
+        m_trayWatch->stop();
     delete m_tray;
     m_tray = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <QMenu>
 class QMouseEvent;
@@ -13,8 +14,9 @@ class QMouseEvent;
 // The program's icon in the system tray. The desktop's tray notifications are turned into
 // ordinary mouse events: a left click shows the parent window, a right click (or the
 // keyboard's menu request) pops the tray menu up at the pointer. QSystemTrayIcon speaks
-// both to StatusNotifierItem hosts and to XEmbed trays, and docks again when a panel
-// appears or restarts.
+// both to StatusNotifierItem hosts and to XEmbed trays and docks again when an X tray
+// restarts; it is only created once a tray of either kind is there, because Qt picks the
+// protocol for good at its first tray call.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -30,7 +32,8 @@ public:
     QPixmap icon() const { return m_icon; }
     QWidget* parentWidget() const { return m_parent; }
     QMenu* popupMenu() const { return m_popup; }
-    bool isShown() const { return m_tray != nullptr; }
+    // Shown: in the tray, or waiting for a panel to offer one.
+    bool isShown() const { return m_tray != nullptr || m_waiting; }
     // What the tray actually shows; tests read it.
     QSystemTrayIcon* systemTrayIcon() const { return m_tray; }
 
@@ -55,10 +58,14 @@ protected:
 
 private:
     QString shownToolTip() const;
+    void createTray();
+    void waitForTray();
 
     QPointer<QMenu> m_popup;
     QPixmap m_icon;
     QString m_toolTip;
     QSystemTrayIcon* m_tray = nullptr;
     QWidget* m_parent;
+    bool m_waiting = false;
+    QTimer* m_trayWatch = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/startup.h"
 #include "app/trayicon.h"
+#include "app/trayprobe.h"
 #include "app/windowopener.h"
 #include "common/testsupport.h"
 #include "config/configurationformimpl.h"
@@ -51,7 +52,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_sim.listen());
-        MainFormImpl::setTrayAvailableOverride(1);
+        TrayProbe::setOverride(1);
     }
 
     void init()
@@ -222,13 +223,13 @@ private slots:
     void autoStartWithoutTrayShowsWindow()
     {
         Settings::setValue(Settings::Key::AutoStart, true);
-        MainFormImpl::setTrayAvailableOverride(0);
+        TrayProbe::setOverride(0);
         Startup startup;
         startup.showMainWindow();
         QVERIFY(startup.mainWindow()->isVisible());
         startup.mainWindow()->mpIconifyButton->clicked();
         QVERIFY(startup.mainWindow()->isMinimized() || startup.mainWindow()->isVisible());
-        MainFormImpl::setTrayAvailableOverride(1);
+        TrayProbe::setOverride(1);
     }
 
     void trayActivation_data()
@@ -276,6 +277,7 @@ private slots:
         TrayIcon tray(QPixmap(), QString(QLatin1Char('x')).repeated(80), &menu, &parent);
         tray.show();
         QVERIFY(tray.isShown());
+        QVERIFY(tray.systemTrayIcon());
         QCOMPARE(tray.systemTrayIcon()->toolTip(), QString(QLatin1Char('x')).repeated(63));
         const QIcon shown = tray.systemTrayIcon()->icon();
         QVERIFY(!shown.isNull());
@@ -284,6 +286,22 @@ private slots:
         tray.setIcon(other);
         QCOMPARE(tray.icon().toImage(), other.toImage());
         QCOMPARE(tray.systemTrayIcon()->icon().cacheKey(), shown.cacheKey());
+        tray.hide();
+        QVERIFY(!tray.isShown());
+    }
+
+    void trayWaitsForAPanel()
+    {
+        // At logon the panel may come up after the program: the icon docks once it does.
+        TrayProbe::setOverride(0);
+        QWidget parent;
+        TrayIcon tray(QPixmap(), QStringLiteral("Menu Tavlin"), nullptr, &parent);
+        tray.show();
+        QVERIFY(tray.isShown());
+        QVERIFY(!tray.systemTrayIcon());
+        TrayProbe::setOverride(1);
+        QTRY_VERIFY_WITH_TIMEOUT(tray.systemTrayIcon(), 5000);
+        QCOMPARE(tray.systemTrayIcon()->toolTip(), QStringLiteral("Menu Tavlin"));
         tray.hide();
         QVERIFY(!tray.isShown());
     }

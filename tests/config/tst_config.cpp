@@ -2,6 +2,7 @@
 
 #include "app/mainformimpl.h"
 #include "app/settings.h"
+#include "app/trayprobe.h"
 #include "config/autostart.h"
 #include "config/configurationformimpl.h"
 #include "forms/configurationconnection.h"
@@ -59,7 +60,7 @@ void ConfigTest::clickRadio(QAbstractButton* radio)
 void ConfigTest::initTestCase()
 {
     QVERIFY(m_sim.listen());
-    MainFormImpl::setTrayAvailableOverride(1);
+    TrayProbe::setOverride(1);
     m_mainWindow = std::make_unique<MainFormImpl>();
 }
 

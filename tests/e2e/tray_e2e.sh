@@ -10,8 +10,8 @@ WORK="$(mktemp -d)"
 trap 'kill $APP $PANEL 2>/dev/null; rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*"; xwininfo -root -tree | head -40; exit 1; }
 
-# XEmbed only: without a session bus Qt talks to the X tray directly.
-unset DBUS_SESSION_BUS_ADDRESS
+# XEmbed only: with no session bus (and none autolaunched) Qt talks to the X tray directly.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
 export XDG_CONFIG_HOME="$WORK"
 
 trayer --edge bottom --align center --widthtype pixel --width 120 --height 32 \

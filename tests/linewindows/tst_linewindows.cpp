@@ -1,6 +1,7 @@
 #include "app/datetext.h"
 #include "app/mainformimpl.h"
 #include "app/settings.h"
+#include "app/trayprobe.h"
 #include "app/windowopener.h"
 #include "common/testsupport.h"
 #include "line/activationformimpl.h"
@@ -62,7 +63,7 @@ class TestLineWindows : public QObject
     // Opens the window of kind W and waits until its reply has been handled.
     template <class W> QPointer<W> openAndWait()
     {
-        MainFormImpl::setTrayAvailableOverride(1);
+        TrayProbe::setOverride(1);
         QPointer<W> window = WindowOpener::open<W>(nullptr);
         HttpTransfer* http = window->template findChild<HttpTransfer*>();
         QSignalSpy done(http, &HttpTransfer::done);

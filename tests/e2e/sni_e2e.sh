@@ -1,0 +1,33 @@
+#!/bin/sh
+# End to end on a session bus: the program starts before the panel (as at logon), then a
+# StatusNotifierWatcher with a host appears; the program's icon must register with it.
+# Usage: sni_e2e.sh <tavlin> <demo-settings> <fake watcher>  (inside xvfb-run dbus-run-session)
+set -u
+TAVLIN="$1"
+DEMO_SETTINGS="$2"
+WATCHER="$3"
+WORK="$(mktemp -d)"
+APP=""
+PANEL=""
+trap 'kill $APP $PANEL 2>/dev/null; rm -rf "$WORK"' EXIT
+export XDG_CONFIG_HOME="$WORK"
+
+"$DEMO_SETTINGS" --proxy-port 1
+QT_QPA_PLATFORM=xcb "$TAVLIN" >"$WORK/tavlin.log" 2>&1 &
+APP=$!
+sleep 2
+"$WATCHER" >"$WORK/watcher.log" 2>&1 &
+PANEL=$!
+
+i=0
+while [ $i -lt 100 ] && ! grep -q '^registered ' "$WORK/watcher.log"; do
+    sleep 0.2
+    i=$((i + 1))
+done
+if ! grep -q '^registered ' "$WORK/watcher.log"; then
+    echo "FAIL: the icon never registered with the late notifier watcher"
+    cat "$WORK/watcher.log" "$WORK/tavlin.log"
+    exit 1
+fi
+echo "the icon registered with a watcher that appeared after start"
+echo PASS
