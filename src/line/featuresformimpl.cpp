@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPainter>
 
 FeaturesFormImpl::FeaturesFormImpl(QWidget*) : FeaturesForm(nullptr), m_http(new HttpTransfer(this))
 {
@@ -41,6 +42,19 @@ void FeaturesFormImpl::showEvent(QShowEvent* event)
         getData();
     }
     FeaturesForm::showEvent(event);
+}
+
+// Cut to its narrow width, the window would lose the right edge of its frame: draw the
+// skin's own right edge at the new border.
+void FeaturesFormImpl::paintEvent(QPaintEvent* event)
+{
+    FeaturesForm::paintEvent(event);
+    const QPixmap skin = Frameless::background(this);
+    const int edge = 6;
+    if (skin.isNull() || width() >= skin.width())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(width() - edge, 0, skin, skin.width() - edge, 0, edge, skin.height());
 }
 
 void FeaturesFormImpl::applyNarrowFrame()
