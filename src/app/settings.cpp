@@ -42,14 +42,11 @@ bool contains(const QString& key)
     return QSettings().contains(key);
 }
 
+// Qt rewrites the file keeping its permissions, so the owner-only mode set at start holds.
 void setValue(const QString& key, const QVariant& value)
 {
-    {
-        QSettings s;
-        s.setValue(key, value);
-        s.sync();
-    }
-    secureStore();
+    QSettings s;
+    s.setValue(key, value);
 }
 
 void setPassword(const QString& key, const QString& plain)
@@ -59,12 +56,7 @@ void setPassword(const QString& key, const QString& plain)
 
 void remove(const QString& key)
 {
-    {
-        QSettings s;
-        s.remove(key);
-        s.sync();
-    }
-    secureStore();
+    QSettings().remove(key);
 }
 
 QStringList mailAccounts()

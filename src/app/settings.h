@@ -46,7 +46,7 @@ void remove(const QString& key);
 QStringList mailAccounts();
 
 // The settings file holds passwords: keep it and its folder owner-only (Qt itself creates
-// the file world-readable). Called at start and after every write.
+// the file world-readable). Called at start; later rewrites keep the file's mode.
 void secureStore();
 QString fileName();
 

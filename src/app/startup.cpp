@@ -37,8 +37,10 @@ Startup::~Startup()
 
 void Startup::showMainWindow()
 {
-    // Without a tray a hidden window could never be reached again.
-    if (Settings::boolean(Settings::Key::AutoStart) && MainFormImpl::trayAvailable())
+    // Without a tray a hidden window could never be reached again; the icon was just
+    // created if the desktop had one.
+    const bool inTray = m_trayIcon->systemTrayIcon() != nullptr;
+    if (Settings::boolean(Settings::Key::AutoStart) && inTray)
         m_mainWindow->hide();
     else
         m_mainWindow->show();

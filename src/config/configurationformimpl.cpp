@@ -17,7 +17,6 @@
 #include "widgets/skin.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 
 namespace Key = Settings::Key;
 
@@ -29,8 +28,6 @@ ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent)
     Frameless::makeDraggable(this, [this] { saveSettings(); });
     makeTabButtonsTransparent();
     createPages();
-    for (QWidget* child : findChildren<QWidget*>())
-        child->installEventFilter(this);
     m_connection->mpAutoConnectChkBox->hide();
     m_connection->mpAutoConnectChkBox->setEnabled(true);
     mpCancelButton->setPixmap(QStringLiteral("config_cancel.png"));
@@ -43,21 +40,6 @@ ConfigurationFormImpl::~ConfigurationFormImpl()
     // Closed by Cancel while the check was still waiting: its cursor must not outlive us.
     if (m_checking)
         QApplication::restoreOverrideCursor();
-}
-
-// Line edits keep their key releases to themselves, yet Return released over any widget of
-// the dialog saves, as it does over the dialog itself (handled by the frameless behaviour).
-// The release is consumed so that it cannot reach the dialog and save a second time.
-bool ConfigurationFormImpl::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat()) {
-            saveSettings();
-            return true;
-        }
-    }
-    return ConfigurationForm::eventFilter(watched, event);
 }
 
 QString ConfigurationFormImpl::checkFailedMessage()

@@ -38,9 +38,6 @@ public slots:
     void showMainTab() override;
     void showOptionsTab() override;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private slots:
     void receiveData(bool error);
 

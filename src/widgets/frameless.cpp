@@ -32,7 +32,7 @@ QPixmap background(const QWidget* widget)
 
 void makeDraggable(QWidget* window, std::function<void()> returnAction)
 {
-    window->installEventFilter(new DragBehaviour(window, std::move(returnAction)));
+    new DragBehaviour(window, std::move(returnAction));
 }
 
 } // namespace Frameless
@@ -40,26 +40,44 @@ void makeDraggable(QWidget* window, std::function<void()> returnAction)
 DragBehaviour::DragBehaviour(QWidget* window, std::function<void()> returnAction)
     : QObject(window), m_window(window), m_returnAction(std::move(returnAction))
 {
+    watch(window);
+}
+
+// Line edits keep their key releases to themselves, so Return is watched on every widget of
+// the window, present and future, not only on the window.
+void DragBehaviour::watch(QObject* object)
+{
+    if (!object->isWidgetType())
+        return;
+    object->installEventFilter(this);
+    for (QObject* child : object->children())
+        watch(child);
 }
 
 bool DragBehaviour::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_window)
-        return false;
     switch (event->type()) {
+    case QEvent::ChildAdded:
+        watch(static_cast<QChildEvent*>(event)->child());
+        break;
     case QEvent::MouseButtonPress:
-        m_anchor = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (watched == m_window)
+            m_anchor = static_cast<QMouseEvent*>(event)->position().toPoint();
         break;
     case QEvent::MouseMove:
         // Move events only arrive while a button is held (tracking stays off), so no
         // button test is needed: any button drags.
-        m_window->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_anchor);
+        if (watched == m_window)
+            m_window->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_anchor);
         break;
     case QEvent::KeyRelease: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (m_returnAction && (key == Qt::Key_Return || key == Qt::Key_Enter))
-            m_returnAction();
-        break;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!m_returnAction || key->isAutoRepeat() ||
+            (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            break;
+        m_returnAction();
+        // Over a child the release is used up here, or it would reach the window and act twice.
+        return watched != m_window;
     }
     default:
         break;

@@ -9,7 +9,7 @@ class QWidget;
 
 // The conventions every window of the program shares: no border, a skin picture as the
 // whole surface, moved by dragging anywhere with any mouse button, and Return or Enter
-// released anywhere triggering the window's default action.
+// released over any of its widgets triggering the window's default action.
 namespace Frameless {
 
 // Borderless flags; `deleteOnClose` for service windows, destroyed when closed.
@@ -35,6 +35,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watch(QObject* object);
+
     QWidget* m_window;
     std::function<void()> m_returnAction;
     QPoint m_anchor;

@@ -1,6 +1,5 @@
 #include "widgets/skin.h"
 
-#include <QFile>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -23,10 +22,7 @@ QPixmap pixmap(const QString& name)
     // A name must not be able to reach outside the collection's folder.
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return QPixmap();
-    const QString path = QStringLiteral(":/skin/") + name;
-    if (!QFile::exists(path))
-        return QPixmap();
-    return QPixmap(path);
+    return QPixmap(QStringLiteral(":/skin/") + name);
 }
 
 void resolveImagesIn(QTextDocument* document)

@@ -228,7 +228,8 @@ private slots:
         startup.showMainWindow();
         QVERIFY(startup.mainWindow()->isVisible());
         startup.mainWindow()->mpIconifyButton->clicked();
-        QVERIFY(startup.mainWindow()->isMinimized() || startup.mainWindow()->isVisible());
+        QVERIFY(startup.mainWindow()->isVisible());
+        QVERIFY(startup.mainWindow()->isMinimized());
         TrayProbe::setOverride(1);
     }
 

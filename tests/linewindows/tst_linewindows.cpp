@@ -167,7 +167,8 @@ private slots:
         const QString first = QApplication::clipboard()->text();
         QVERIFY(first.startsWith(QStringLiteral("Ligne téléphonique : ")));
         QVERIFY(first.contains(QStringLiteral("\r\nRaccordé en offre : ")));
-        QVERIFY(first.contains(QStringLiteral("DSLAM")) || first.size() > 200);
+        // The summary is followed by the plain text of the DSLAM table.
+        QVERIFY(first.contains(QStringLiteral("Etat de la synchronisation")));
         QApplication::clipboard()->clear();
         QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(QApplication::clipboard()->text(), first);
