@@ -1,5 +1,10 @@
 #include "siteroutes.h"
 
+#include "billingroutes.h"
+#include "mailroutes.h"
+#include "telephonyroutes.h"
+#include "toolsroutes.h"
+
 #include "servers.h"
 
 #include <QFile>
@@ -135,6 +140,11 @@ SimTarget resolveTarget(const QByteArray& target, const QByteArray& hostHeader)
 
 SimResponse answer(const SimTarget& target, const QByteArray& version)
 {
+    // Each service's own pages first.
+    for (auto route : {billingRoute, mailRoute, telephonyRoute, toolsRoute}) {
+        if (std::optional<SimResponse> response = route(target))
+            return *response;
+    }
     if (target.host == TAVLIN_WEB_HOST)
         return webPage(target, version);
     if (target.host == TAVLIN_SUBSCRIBER_HOST)

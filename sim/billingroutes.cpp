@@ -1,0 +1,6 @@
+#include "billingroutes.h"
+
+std::optional<SimResponse> billingRoute(const SimTarget&)
+{
+    return std::nullopt;
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "siteroutes.h"
+
+#include <optional>
+
+// The simulated pages of this service; nullopt when the request is not one of them.
+std::optional<SimResponse> billingRoute(const SimTarget& target);

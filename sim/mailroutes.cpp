@@ -1,0 +1,6 @@
+#include "mailroutes.h"
+
+std::optional<SimResponse> mailRoute(const SimTarget&)
+{
+    return std::nullopt;
+}

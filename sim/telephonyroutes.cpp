@@ -1,0 +1,6 @@
+#include "telephonyroutes.h"
+
+std::optional<SimResponse> telephonyRoute(const SimTarget&)
+{
+    return std::nullopt;
+}

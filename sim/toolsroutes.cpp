@@ -1,0 +1,6 @@
+#include "toolsroutes.h"
+
+std::optional<SimResponse> toolsRoute(const SimTarget&)
+{
+    return std::nullopt;
+}
