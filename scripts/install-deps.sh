@@ -2,12 +2,13 @@
 # Installs the Debian 12 packages Tavlin needs to build, run and test, skipping those present.
 set -e
 
-PACKAGES="build-essential cmake pkg-config
+PACKAGES="build-essential cmake pkg-config chromium
 qt6-base-dev qt6-base-dev-tools libgl-dev
 libhttp-parser-dev
 fonts-dejavu-core
 xvfb xauth xdotool x11-utils trayer dbus-daemon libxcb1-dev
-desktop-file-utils"
+desktop-file-utils appstream imagemagick dpkg-dev file curl
+dovecot-imapd openssl"
 
 missing=""
 for p in $PACKAGES; do

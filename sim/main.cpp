@@ -1,3 +1,4 @@
+#include "imapsim.h"
 #include "providersim.h"
 
 #include <QCommandLineParser>
@@ -17,8 +18,16 @@ int main(int argc, char* argv[])
     const QCommandLineOption versionOption(QStringLiteral("version-text"),
                                            QStringLiteral("Body of our web site's /version.php."),
                                            QStringLiteral("X"));
+    const QCommandLineOption rateOption(QStringLiteral("rate"),
+                                        QStringLiteral("Send responses at N bytes per second (0: at once)."),
+                                        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption imapOption(QStringLiteral("imap-port"),
+                                        QStringLiteral("Also serve the demo mailboxes over IMAP on this port (0: any)."),
+                                        QStringLiteral("N"));
     options.addOption(portOption);
     options.addOption(versionOption);
+    options.addOption(imapOption);
+    options.addOption(rateOption);
     options.process(app);
 
     bool ok = false;
@@ -27,7 +36,13 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "tavlin-sim: bad port %s\n", qPrintable(options.value(portOption)));
         return 2;
     }
+    const qint64 rate = options.value(rateOption).toLongLong(&ok);
+    if (!ok || rate < 0) {
+        std::fprintf(stderr, "tavlin-sim: bad rate %s\n", qPrintable(options.value(rateOption)));
+        return 2;
+    }
     ProviderSim sim;
+    sim.setRateLimit(rate);
     if (options.isSet(versionOption))
         sim.setVersion(options.value(versionOption).toLatin1());
     if (!sim.listen(static_cast<quint16>(port))) {
@@ -35,6 +50,18 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::printf("tavlin-sim listening on 127.0.0.1:%u\n", static_cast<unsigned>(sim.port()));
+    ImapSim imap;
+    if (options.isSet(imapOption)) {
+        const uint imapPort = options.value(imapOption).toUInt(&ok);
+        imap.addDemoMailboxes();
+        if (!ok || imapPort > 65535 || !imap.listen(static_cast<quint16>(imapPort))) {
+            std::fprintf(stderr, "tavlin-sim: cannot serve IMAP on 127.0.0.1:%s\n",
+                         qPrintable(options.value(imapOption)));
+            return 1;
+        }
+        // Not in the "127.0.0.1:N" form, which readers of this output take for the HTTP port.
+        std::printf("tavlin-sim IMAP on 127.0.0.1 port %u\n", static_cast<unsigned>(imap.port()));
+    }
     std::fflush(stdout);
     return app.exec();
 }

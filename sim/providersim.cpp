@@ -1,6 +1,7 @@
 #include "providersim.h"
 
 #include "net/httpparser.h"
+#include "pacedwriter.h"
 #include "siteroutes.h"
 
 #include <QHostAddress>
@@ -19,6 +20,7 @@ static void initResources()
 {
     Q_INIT_RESOURCE(web);
     Q_INIT_RESOURCE(line);
+    Q_INIT_RESOURCE(mail);
 }
 
 ProviderSim::ProviderSim(QObject* parent) : QObject(parent), m_server(new QTcpServer(this))
@@ -85,15 +87,28 @@ void ProviderSim::handleRequest(QTcpSocket* socket, Connection& connection)
     HttpParser& parser = connection.parser;
     const QByteArray raw = connection.raw;
     m_requests.append(raw);
-    const SimTarget target = resolveTarget(parser.url(), parser.header("Host"));
-    SimResponse response = answer(target, m_version);
-    if (parser.method() != "GET")
-        response = {400, "text/html; charset=iso-8859-1", "<html>Bad Request</html>\n"};
+    SimTarget target = resolveTarget(parser.url(), parser.header("Host"));
+    target.method = parser.method();
+    target.body = parser.takeBody();
+    const SimResponse response = answer(target, m_version);
     const bool closing = m_closeAfterResponse || !parser.keepAlive();
-    socket->write(serialize(response, closing));
     parser.nextMessage();
     connection.raw.clear();
+    // Last: a close may drop the connection record.
+    send(socket, serialize(response, closing), closing);
+    emit requestReceived(raw);
+}
+
+void ProviderSim::send(QTcpSocket* socket, const QByteArray& bytes, bool closing)
+{
+    if (m_rateLimit > 0) {
+        auto* pacer = socket->findChild<PacedWriter*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!pacer)
+            pacer = new PacedWriter(socket, m_rateLimit);
+        pacer->write(bytes, closing);
+        return;
+    }
+    socket->write(bytes);
     if (closing)
         socket->disconnectFromHost();
-    emit requestReceived(raw);
 }

@@ -37,6 +37,11 @@ public:
     // Closes the connection after every response, as some proxies do.
     void setCloseAfterResponse(bool close) { m_closeAfterResponse = close; }
 
+    // Sends responses at this steady rate (0: as fast as the socket takes them), so a timed
+    // download sees a known speed.
+    void setRateLimit(qint64 bytesPerSecond) { m_rateLimit = bytesPerSecond; }
+    qint64 rateLimit() const { return m_rateLimit; }
+
 signals:
     void requestReceived(const QByteArray& raw);
 
@@ -46,10 +51,12 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void handleRequest(QTcpSocket* socket, Connection& connection);
+    void send(QTcpSocket* socket, const QByteArray& bytes, bool closing);
 
     QTcpServer* m_server = nullptr;
     QHash<QTcpSocket*, Connection*> m_connections;
     QByteArray m_version = "2.1";
     QList<QByteArray> m_requests;
     bool m_closeAfterResponse = false;
+    qint64 m_rateLimit = 0;
 };

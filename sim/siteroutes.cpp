@@ -5,7 +5,7 @@
 #include "telephonyroutes.h"
 #include "toolsroutes.h"
 
-#include "servers.h"
+#include "base/buildconstants.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,6 +140,9 @@ SimTarget resolveTarget(const QByteArray& target, const QByteArray& hostHeader)
 
 SimResponse answer(const SimTarget& target, const QByteArray& version)
 {
+    // Only the stand-in webmail takes a form post, as a browser sends it.
+    if (target.method != "GET")
+        return mailRoute(target).value_or(SimResponse{400, Html, "<html>Bad Request</html>\n"});
     // Each service's own pages first.
     for (auto route : {billingRoute, mailRoute, telephonyRoute, toolsRoute}) {
         if (std::optional<SimResponse> response = route(target))

@@ -17,6 +17,8 @@ struct SimTarget
     QByteArray host;
     QByteArray path;
     QByteArray query;
+    QByteArray method = "GET";
+    QByteArray body;
 };
 
 SimTarget resolveTarget(const QByteArray& target, const QByteArray& hostHeader);

@@ -1,8 +1,8 @@
 #include "app/aboutformimpl.h"
 
-#include "net/webrequest.h"
-#include "servers.h"
+#include "base/buildconstants.h"
 #include "widgets/alertformimpl.h"
+#include "widgets/browser.h"
 #include "widgets/frameless.h"
 #include "widgets/skin.h"
 
@@ -29,14 +29,13 @@ AboutFormImpl::AboutFormImpl(QWidget*) : AboutForm(nullptr)
 
 void AboutFormImpl::openPage(const QString& path)
 {
-    if (!openInBrowser(this, QStringLiteral("http://" TAVLIN_WEB_HOST) + path))
-        AlertFormImpl(this, QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
+    openPageOrAlert(this, QStringLiteral("http://" TAVLIN_WEB_HOST) + path);
 }
 
 void AboutFormImpl::writeTo(const QString& address)
 {
     if (!openInBrowser(this, QStringLiteral("mailto:") + address))
-        AlertFormImpl(this, QStringLiteral("Impossible de trouver le client mail par défaut."));
+        AlertFormImpl::alert(this, QStringLiteral("Impossible de trouver le client mail par défaut."));
 }
 
 void AboutFormImpl::contact()

@@ -1,19 +1,20 @@
 #include "app/mainformimpl.h"
 
 #include "app/aboutformimpl.h"
-#include "app/datetext.h"
-#include "app/settings.h"
 #include "app/trayprobe.h"
-#include "app/windowopener.h"
+#include "base/buildconstants.h"
+#include "base/datetext.h"
+#include "base/settings.h"
 #include "config/configurationformimpl.h"
 #include "line/activationformimpl.h"
 #include "line/featuresformimpl.h"
 #include "net/httptransfer.h"
 #include "net/webrequest.h"
-#include "servers.h"
 #include "widgets/alertformimpl.h"
+#include "widgets/browser.h"
 #include "widgets/frameless.h"
 #include "widgets/skin.h"
+#include "widgets/windowopener.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -135,8 +136,8 @@ bool MainFormImpl::hasAccount() const
 
 void MainFormImpl::notYetAvailable()
 {
-    AlertFormImpl(this,
-                  QStringLiteral("Ce service n'est pas encore disponible dans cette version de Tavlin."));
+    AlertFormImpl::alert(
+        this, QStringLiteral("Ce service n'est pas encore disponible dans cette version de Tavlin."));
 }
 
 void MainFormImpl::aboutTavlin()
@@ -146,7 +147,11 @@ void MainFormImpl::aboutTavlin()
 
 void MainFormImpl::configureTavlin()
 {
-    WindowOpener::open<ConfigurationFormImpl>(this);
+    ConfigurationFormImpl* dialog = WindowOpener::open<ConfigurationFormImpl>(this);
+    connect(dialog, &ConfigurationFormImpl::lineInfoChanged, this, &MainFormImpl::setLineInfoDescription,
+            Qt::UniqueConnection);
+    connect(dialog, &ConfigurationFormImpl::notificationSwitched, this, &MainFormImpl::notificationSwitched,
+            Qt::UniqueConnection);
 }
 
 void MainFormImpl::showInvoices()
@@ -204,17 +209,17 @@ QString MainFormImpl::mailBoxLogin(int index)
 void MainFormImpl::openMailBox(int index)
 {
     const QString login = mailBoxLogin(index);
-    AlertFormImpl(this,
-                  QStringLiteral("La consultation de la boîte « %1 » arrive dans une prochaine version de "
-                                 "Tavlin.")
-                      .arg(login));
+    AlertFormImpl::alert(
+        this, QStringLiteral("La consultation de la boîte « %1 » arrive dans une prochaine version de "
+                             "Tavlin.")
+                  .arg(login));
 }
 
 void MainFormImpl::showTel()
 {
     const int type = Settings::integer(Settings::Key::ConnectionType);
     if (type == 2 || type == 3) {
-        AlertFormImpl(this, QStringLiteral("Vous ne bénéficiez pas encore du service téléphonie."));
+        AlertFormImpl::alert(this, QStringLiteral("Vous ne bénéficiez pas encore du service téléphonie."));
         return;
     }
     notYetAvailable();
@@ -222,8 +227,7 @@ void MainFormImpl::showTel()
 
 void MainFormImpl::openWebPage(const QString& path)
 {
-    if (!openInBrowser(this, QStringLiteral("http://") + QStringLiteral(TAVLIN_WEB_HOST) + path))
-        AlertFormImpl(this, QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
+    openPageOrAlert(this, QStringLiteral("http://") + QStringLiteral(TAVLIN_WEB_HOST) + path);
 }
 
 void MainFormImpl::showNews()

@@ -12,7 +12,7 @@ class MainFormImpl : public MainForm
 public:
     explicit MainFormImpl(QWidget* parent = nullptr);
 
-    // Called by the configuration dialog after it saved the line-information option.
+    // The line button's description, which follows the line-information option.
     void setLineInfoDescription(const QString& text);
 
     // Whether a system tray can take the program when the window is hidden; without one
@@ -39,6 +39,10 @@ public slots:
     void showNetworkInformation() override;
     void showParentalControl() override;
     void setInfoText(const QString& text) override;
+
+signals:
+    // The configuration dialog saved the unread-mail checker's switch.
+    void notificationSwitched(bool on);
 
 private slots:
     void httpDone(bool error);

@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
 #include "app/mainformimpl.h"
-#include "app/settings.h"
 #include "app/trayicon.h"
 #include "app/traymenu.h"
+#include "base/settings.h"
 #include "widgets/skin.h"
 
 #include <QMenu>

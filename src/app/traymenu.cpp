@@ -1,7 +1,7 @@
 #include "app/traymenu.h"
 
 #include "app/mainformimpl.h"
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <QApplication>
 #include <QMenu>

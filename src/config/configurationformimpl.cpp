@@ -1,31 +1,30 @@
 #include "config/configurationformimpl.h"
 
-#include "app/mainformimpl.h"
-#include "app/servicefetch.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "config/autostart.h"
-#include "config/mailcheckercontrol.h"
 #include "forms/configurationconnection.h"
 #include "forms/configurationmain.h"
 #include "forms/configurationoptions.h"
 #include "forms/configurationproxy.h"
-#include "net/httptransfer.h"
-#include "net/webrequest.h"
-#include "servers.h"
+#include "net/accountpage.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
+#include "widgets/pagefetch.h"
 #include "widgets/skin.h"
-
-#include <QApplication>
 
 namespace Key = Settings::Key;
 
 ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent)
-    : ConfigurationForm(nullptr), m_mainWindow(qobject_cast<MainFormImpl*>(parent)),
-      m_http(new HttpTransfer(this))
+    : ConfigurationForm(parent), m_fetch(new PageFetch(this))
 {
     Frameless::setup(this, true);
     Frameless::makeDraggable(this, [this] { saveSettings(); });
+    connect(m_fetch, &PageFetch::fetched, this, &ConfigurationFormImpl::checkReply);
+    connect(m_fetch, &PageFetch::failed, this, [this](const QString& error) {
+        if (!error.isEmpty())
+            qDebug("ConfigurationFormImpl::receiveData() : %s", qUtf8Printable(error));
+        AlertFormImpl::alert(this, checkFailedMessage());
+    });
     makeTabButtonsTransparent();
     createPages();
     m_connection->mpAutoConnectChkBox->hide();
@@ -33,13 +32,6 @@ ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent)
     mpCancelButton->setPixmap(QStringLiteral("config_cancel.png"));
     mpOKButton->setPixmap(QStringLiteral("config_ok.png"));
     loadSettings();
-}
-
-ConfigurationFormImpl::~ConfigurationFormImpl()
-{
-    // Closed by Cancel while the check was still waiting: its cursor must not outlive us.
-    if (m_checking)
-        QApplication::restoreOverrideCursor();
 }
 
 QString ConfigurationFormImpl::checkFailedMessage()
@@ -126,10 +118,8 @@ void ConfigurationFormImpl::saveOptions()
 {
     const bool activation = m_options->mpActivationRadio->isChecked();
     Settings::setValue(Key::LineInfo, activation ? QStringLiteral("activation") : QStringLiteral("features"));
-    if (m_mainWindow)
-        m_mainWindow->setLineInfoDescription(activation
-                                                 ? QStringLiteral("Suivi d'activation de votre ligne")
-                                                 : QStringLiteral("Consultez vos caractéristiques de ligne"));
+    emit lineInfoChanged(activation ? QStringLiteral("Suivi d'activation de votre ligne")
+                                    : QStringLiteral("Consultez vos caractéristiques de ligne"));
     const bool autoStart = m_options->mpAutoStartChkBox->isChecked();
     Settings::setValue(Key::AutoStart, autoStart);
     setAutoStart(autoStart);
@@ -141,13 +131,7 @@ void ConfigurationFormImpl::saveNotification()
 {
     const bool notify = m_options->mpNotificationChkBox->isChecked();
     Settings::setValue(Key::Notification, notify);
-    MailCheckerControl* checker = mailChecker();
-    if (!checker)
-        return;
-    if (notify && !checker->isRunning())
-        checker->start();
-    else if (!notify && checker->isRunning())
-        checker->terminate();
+    emit notificationSwitched(notify);
 }
 
 void ConfigurationFormImpl::saveProxy()
@@ -160,39 +144,20 @@ void ConfigurationFormImpl::saveProxy()
     Settings::setPassword(Key::ProxyPassword, m_proxy->mpPasswordText->text());
 }
 
-// Checks what is stored, which is also what every service window will send.
+// Checks what is stored, which is also what every service window will send. A new save
+// supersedes a check still waiting.
 void ConfigurationFormImpl::checkAccount()
 {
-    const QString login = Settings::string(Key::AccountLogin);
-    const QString password = Settings::password(Key::AccountPassword);
-    if (m_checking) {
-        // A new save supersedes the check still waiting; its cursor and connection stay.
-        m_http->abort();
-    } else {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        connect(m_http, &HttpTransfer::done, this, &ConfigurationFormImpl::receiveData);
-        m_checking = true;
-    }
-    m_buffer.close();
-    m_buffer.setData(QByteArray());
-    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST),
-               QStringLiteral("/suivi/suivi.pl") + accountQuery(login, password), m_http, &m_buffer);
+    m_fetch->fetchAccountPage(QStringLiteral("/suivi/suivi.pl"));
 }
 
-void ConfigurationFormImpl::receiveData(bool error)
+void ConfigurationFormImpl::checkReply(const QString& page)
 {
-    QApplication::restoreOverrideCursor();
-    disconnect(m_http, &HttpTransfer::done, this, &ConfigurationFormImpl::receiveData);
-    m_checking = false;
-    if (error)
-        qDebug("ConfigurationFormImpl::receiveData() : %s", qUtf8Printable(m_http->errorString()));
-    const QByteArray body = m_buffer.data();
-    if (!error && !body.isEmpty() &&
-        QString::fromLatin1(body).contains(QLatin1String("votre inscription"), Qt::CaseInsensitive)) {
+    if (page.contains(QLatin1String("votre inscription"), Qt::CaseInsensitive)) {
         accept();
         return;
     }
-    AlertFormImpl(this, checkFailedMessage());
+    AlertFormImpl::alert(this, checkFailedMessage());
 }
 
 void ConfigurationFormImpl::showTab(QWidget* page, MyButton* button, const char* image)

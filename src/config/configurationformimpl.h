@@ -2,15 +2,11 @@
 
 #include "forms/configurationform.h"
 
-#include <QBuffer>
-#include <QPointer>
-
 class ConfigurationConnection;
 class ConfigurationMain;
 class ConfigurationOptions;
 class ConfigurationProxy;
-class HttpTransfer;
-class MainFormImpl;
+class PageFetch;
 
 // The settings dialog: account, offer, options and proxy on four skinned pages. OK (or Return)
 // writes everything, applies it at once and checks the account on the provider's site; the
@@ -19,10 +15,7 @@ class ConfigurationFormImpl : public ConfigurationForm
 {
     Q_OBJECT
 public:
-    // The main window is passed in (its line button's description follows the settings) but
-    // the dialog stays top-level.
     explicit ConfigurationFormImpl(QWidget* parent = nullptr);
-    ~ConfigurationFormImpl() override;
 
     ConfigurationMain* mainPage() const { return m_main; }
     ConfigurationConnection* connectionPage() const { return m_connection; }
@@ -38,10 +31,15 @@ public slots:
     void showMainTab() override;
     void showOptionsTab() override;
 
-private slots:
-    void receiveData(bool error);
+signals:
+    // The line button's new description, after the line-information choice was saved.
+    void lineInfoChanged(const QString& description);
+    // The unread-mail checker's switch, after it was saved.
+    void notificationSwitched(bool on);
 
 private:
+    void checkReply(const QString& page);
+
     void makeTabButtonsTransparent();
     void createPages();
     void loadSettings();
@@ -52,13 +50,9 @@ private:
     void checkAccount();
     void showTab(QWidget* page, MyButton* button, const char* image);
 
-    QPointer<MainFormImpl> m_mainWindow;
-    HttpTransfer* m_http;
-    QBuffer m_buffer;
+    PageFetch* m_fetch;
     ConfigurationMain* m_main = nullptr;
     ConfigurationConnection* m_connection = nullptr;
     ConfigurationOptions* m_options = nullptr;
     ConfigurationProxy* m_proxy = nullptr;
-    // A check is under way: the wait cursor is pushed and done() is connected.
-    bool m_checking = false;
 };

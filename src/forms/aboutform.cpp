@@ -1,6 +1,6 @@
 #include "forms/aboutform.h"
 
-#include "servers.h"
+#include "base/buildconstants.h"
 
 AboutForm::AboutForm(QWidget* parent) : QDialog(parent)
 {

@@ -1,6 +1,6 @@
 #include "forms/mainform.h"
 
-#include "servers.h"
+#include "base/buildconstants.h"
 
 #include <QDebug>
 

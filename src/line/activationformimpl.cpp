@@ -1,20 +1,18 @@
 #include "line/activationformimpl.h"
 
-#include "app/servicefetch.h"
 #include "line/activationpage.h"
-#include "net/httptransfer.h"
+#include "net/accountpage.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
+#include "widgets/pagefetch.h"
 #include "widgets/skin.h"
 
 #include <QApplication>
 #include <QClipboard>
 
-ActivationFormImpl::ActivationFormImpl(QWidget*) : ActivationForm(nullptr), m_http(new HttpTransfer(this))
+ActivationFormImpl::ActivationFormImpl(QWidget* parent) : ActivationForm(parent), m_fetch(new PageFetch(this))
 {
-    Frameless::setup(this, true);
-    Frameless::makeDraggable(this);
-    Frameless::setBackground(this, Skin::pixmap(QStringLiteral("suivi_activation_fond.png")));
+    Frameless::setupWindow(this, QStringLiteral("suivi_activation_fond.png"), true);
 
     // Disabled so that nothing can be clicked or selected, yet it must stay readable.
     QPalette pal = mpActivationEdit->palette();
@@ -31,7 +29,11 @@ void ActivationFormImpl::showEvent(QShowEvent* event)
 {
     if (m_firstShow) {
         m_firstShow = false;
-        connect(m_http, &HttpTransfer::done, this, &ActivationFormImpl::httpDone);
+        connect(m_fetch, &PageFetch::fetched, this, &ActivationFormImpl::showPage);
+        connect(m_fetch, &PageFetch::failed, this, [this] {
+            alertAndClose(
+                this, QStringLiteral("Impossible de récupérer vos informations de suivi auprès de Free."));
+        });
         getData();
     }
     ActivationForm::showEvent(event);
@@ -39,29 +41,17 @@ void ActivationFormImpl::showEvent(QShowEvent* event)
 
 void ActivationFormImpl::getData()
 {
-    requestAccountPage(QStringLiteral("/suivi/suivi.pl"), m_http, &m_buffer);
+    m_fetch->fetchAccountPage(QStringLiteral("/suivi/suivi.pl"));
 }
 
-void ActivationFormImpl::fail(const QString& message)
+void ActivationFormImpl::showPage(const QString& text)
 {
-    QApplication::restoreOverrideCursor();
-    AlertFormImpl(this, message);
-    reject();
-}
-
-void ActivationFormImpl::httpDone(bool error)
-{
-    if (error || m_buffer.data().isEmpty()) {
-        fail(QStringLiteral("Impossible de récupérer vos informations de suivi auprès de Free."));
-        return;
-    }
-    const ActivationPage page = extractActivation(QString::fromLatin1(m_buffer.data()));
+    const ActivationPage page = extractActivation(text);
     if (!page.markerFound) {
-        fail(providerUnavailableMessage());
+        alertAndClose(this, providerUnavailableMessage());
         return;
     }
     mpActivationEdit->setHtml(page.text);
-    QApplication::restoreOverrideCursor();
     mpCopyButton->setEnabled(true);
 }
 

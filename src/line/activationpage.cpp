@@ -45,5 +45,7 @@ ActivationPage extractActivation(const QString& page)
 QString activationCopyText(const QString& plain)
 {
     static const QRegularExpression lineBreaks(QStringLiteral("[\n\r]{3,}"));
-    return QString(plain).replace(lineBreaks, QStringLiteral("\n\r"));
+    // Each step picture stands in the plain text as an object replacement character.
+    QString text = QString(plain).remove(QChar::ObjectReplacementCharacter);
+    return text.replace(lineBreaks, QStringLiteral("\n\r"));
 }

@@ -1,6 +1,6 @@
 #include "archive.h"
 
-#include "frenchdate.h"
+#include "base/frenchdate.h"
 #include "linemarkers.h"
 #include "pagescan.h"
 

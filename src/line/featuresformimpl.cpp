@@ -1,26 +1,25 @@
 #include "line/featuresformimpl.h"
 
-#include "app/datetext.h"
-#include "app/servicefetch.h"
-#include "app/settings.h"
+#include "base/buildconstants.h"
+#include "base/datetext.h"
+#include "base/offer.h"
+#include "base/settings.h"
 #include "line/archive.h"
 #include "line/featurespage.h"
-#include "net/httptransfer.h"
-#include "servers.h"
+#include "net/accountpage.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
+#include "widgets/pagefetch.h"
 #include "widgets/skin.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QPainter>
 
-FeaturesFormImpl::FeaturesFormImpl(QWidget*) : FeaturesForm(nullptr), m_http(new HttpTransfer(this))
+FeaturesFormImpl::FeaturesFormImpl(QWidget* parent) : FeaturesForm(parent), m_fetch(new PageFetch(this))
 {
-    Frameless::setup(this, true);
-    Frameless::makeDraggable(this);
-    m_offerType = Settings::integer(Settings::Key::ConnectionType);
-    Frameless::setBackground(this, Skin::pixmap(QStringLiteral("caracfond.png")));
+    Frameless::setupWindow(this, QStringLiteral("caracfond.png"), true);
+    m_narrow = Offer::current().narrowLayout();
     for (QLabel* label : findChildren<QLabel*>()) {
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, Qt::white);
@@ -36,9 +35,13 @@ void FeaturesFormImpl::showEvent(QShowEvent* event)
 {
     if (m_firstShow) {
         m_firstShow = false;
-        if (m_offerType == 1 || m_offerType == 3)
+        if (m_narrow)
             applyNarrowFrame();
-        connect(m_http, &HttpTransfer::done, this, &FeaturesFormImpl::httpDone);
+        connect(m_fetch, &PageFetch::fetched, this, &FeaturesFormImpl::showPage);
+        connect(m_fetch, &PageFetch::failed, this, [this] {
+            alertAndClose(this, QStringLiteral(
+                                    "Impossible de récupérer vos caractéristiques de ligne auprès de Free."));
+        });
         getData();
     }
     FeaturesForm::showEvent(event);
@@ -68,27 +71,15 @@ void FeaturesFormImpl::applyNarrowFrame()
 
 void FeaturesFormImpl::getData()
 {
-    requestAccountPage(QStringLiteral("/suivi/suivi_techgrrr.pl"), m_http, &m_buffer,
-                       QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi_tech.html"));
+    m_fetch->fetchAccountPage(QStringLiteral("/suivi/suivi_techgrrr.pl"),
+                              QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi_tech.html"));
 }
 
-void FeaturesFormImpl::fail(const QString& message)
+void FeaturesFormImpl::showPage(const QString& page)
 {
-    QApplication::restoreOverrideCursor();
-    AlertFormImpl(this, message);
-    reject();
-}
-
-void FeaturesFormImpl::httpDone(bool error)
-{
-    if (error || m_buffer.data().isEmpty()) {
-        fail(QStringLiteral("Impossible de récupérer vos caractéristiques de ligne auprès de Free."));
-        return;
-    }
-    const QString page = QString::fromLatin1(m_buffer.data());
     const LineFeatures features = extractLineFeatures(page);
     if (!features.telephoneFound) {
-        fail(providerUnavailableMessage());
+        alertAndClose(this, providerUnavailableMessage());
         return;
     }
     if (Settings::boolean(Settings::Key::Archivage))
@@ -118,7 +109,6 @@ void FeaturesFormImpl::httpDone(bool error)
         showDetails(features);
     else
         showNarrow(features);
-    QApplication::restoreOverrideCursor();
     mpCopyButton->setEnabled(true);
 }
 

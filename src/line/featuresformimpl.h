@@ -2,20 +2,17 @@
 
 #include "forms/featuresform.h"
 
-#include <QBuffer>
-
-class HttpTransfer;
+class PageFetch;
 struct LineFeatures;
 
 class FeaturesFormImpl : public FeaturesForm
 {
     Q_OBJECT
 public:
-    // The main window is passed in but the window stays top-level.
     explicit FeaturesFormImpl(QWidget* parent = nullptr);
 
 private slots:
-    void httpDone(bool error);
+    void showPage(const QString& page);
     void getData();
     void copyLineFeatures() override;
     void SaveData(const QString& page);
@@ -28,11 +25,9 @@ private:
     void applyNarrowFrame();
     void showDetails(const LineFeatures& features);
     void showNarrow(const LineFeatures& features);
-    void fail(const QString& message);
 
     bool m_firstShow = true;
-    int m_offerType = 0;
-    HttpTransfer* m_http;
-    QBuffer m_buffer;
+    bool m_narrow = false;
+    PageFetch* m_fetch;
     QString m_summary;
 };

@@ -1,15 +1,10 @@
 #include "net/webrequest.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "net/httptransfer.h"
 
-#include <QApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QUrl>
-#include <QWidget>
 
 void webRequest(const QString& host, const QString& path, HttpTransfer* http, QIODevice* to,
                 const QString& referer)
@@ -42,32 +37,6 @@ QString encodeQueryValue(const QString& value)
             bytes += "&#" + QByteArray::number(code) + ';';
     }
     return QString::fromLatin1(bytes.toPercentEncoding());
-}
-
-namespace {
-
-// Decided on the text, not on a parsed URL: a malformed web address must fail, not turn
-// into a local file name.
-QUrl urlOf(const QString& target)
-{
-    static const QStringList schemes = {"http:", "https:", "ftp:", "mailto:", "file:"};
-    for (const QString& scheme : schemes) {
-        if (target.startsWith(scheme, Qt::CaseInsensitive))
-            return QUrl(target, QUrl::TolerantMode);
-    }
-    return QUrl::fromLocalFile(QDir().absoluteFilePath(target));
-}
-
-} // namespace
-
-bool openInBrowser(QWidget* parent, const QString& target)
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QUrl url = urlOf(target);
-    // Checked here because the desktop hands even a malformed URL to a registered handler.
-    const bool opened = parent && url.isValid() && QDesktopServices::openUrl(url);
-    QApplication::restoreOverrideCursor();
-    return opened;
 }
 
 QString tempFileName()

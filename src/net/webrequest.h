@@ -4,7 +4,6 @@
 
 class HttpTransfer;
 class QIODevice;
-class QWidget;
 
 // Queues on `http` a host change and one GET of `path` from `host`, through the proxy of the
 // settings when it is on. The body lands in `to`; `http` reports with done(bool).
@@ -17,10 +16,6 @@ void webRequest(const QString& host, const QString& path, HttpTransfer* http, QI
 // unreserved characters, so plain logins and passwords go out unchanged. A character outside
 // Latin-1 goes out as "&#N;" (encoded), as browsers submit it from the provider's Latin-1 forms.
 QString encodeQueryValue(const QString& value);
-
-// Hands a web address, a "mailto:" address or a local file to the user's default application.
-// False without a parent or when nothing takes it.
-bool openInBrowser(QWidget* parent, const QString& target);
 
 // Name of a new, empty, owner-only file "Tavlin…" in the temporary folder; empty when none
 // can be created.

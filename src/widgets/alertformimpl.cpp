@@ -16,7 +16,12 @@ AlertFormImpl::AlertFormImpl(QWidget* parent, const QString& text) : AlertForm(p
     mpMsgLabel->setTextFormat(Qt::AutoText);
     mpMsgLabel->setText(text);
     mpOkButton->setPixmap(QStringLiteral("alerte_ok.png"));
-    Modal::exec(this);
+}
+
+void AlertFormImpl::alert(QWidget* parent, const QString& text)
+{
+    AlertFormImpl dialog(parent, text);
+    Modal::exec(&dialog);
 }
 
 QString AlertFormImpl::text() const

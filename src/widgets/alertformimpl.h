@@ -1,13 +1,16 @@
 #pragma once
 
-#include "forms/alertform.h"
+#include "widgets/alertform.h"
 
-// The program's one way of telling the user something. Constructing it shows `text`
-// modally over `parent` and returns once the user has closed it.
+// The program's one way of telling the user something.
 class AlertFormImpl : public AlertForm
 {
     Q_OBJECT
 public:
+    // Shows `text` modally over `parent` and returns once the user has closed it.
+    static void alert(QWidget* parent, const QString& text);
+
+    // Builds the dialog without showing it.
     AlertFormImpl(QWidget* parent, const QString& text);
 
     QString text() const;

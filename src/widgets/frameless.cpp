@@ -1,12 +1,33 @@
 #include "widgets/frameless.h"
 
+#include "widgets/mybutton.h"
+#include "widgets/skin.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
 #include <QWidget>
+#include <QWindow>
+
+namespace {
+bool& systemMoveAllowed()
+{
+    static bool allowed = true;
+    return allowed;
+}
+} // namespace
 
 namespace Frameless {
+
+void setupWindow(QWidget* window, const QString& background, bool deleteOnClose,
+                 std::function<void()> returnAction)
+{
+    setup(window, deleteOnClose);
+    if (!background.isEmpty())
+        setBackground(window, Skin::pixmap(background));
+    makeDraggable(window, std::move(returnAction));
+}
 
 void setup(QWidget* window, bool deleteOnClose)
 {
@@ -54,21 +75,61 @@ void DragBehaviour::watch(QObject* object)
         watch(child);
 }
 
+void DragBehaviour::setSystemMoveAllowed(bool allowed)
+{
+    systemMoveAllowed() = allowed;
+}
+
+// A dialog opened over the window (an alert) is among its children, but its clicks and keys
+// are its own.
+bool DragBehaviour::belongsToWindow(QObject* watched) const
+{
+    return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window;
+}
+
+// A button's press anchors the drag as the window's does: the button takes the press, and
+// with it the moves that follow.
+void DragBehaviour::press(QEvent* event)
+{
+    m_anchor = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_window->pos();
+    m_pressed = true;
+}
+
+void DragBehaviour::drag(QEvent* event)
+{
+    if (!m_pressed)
+        return;
+    // Where the platform moves windows itself (a window move is ignored on Wayland), it takes
+    // over until the button is released.
+    QWindow* handle = m_window->windowHandle();
+    if (systemMoveAllowed() && handle && handle->startSystemMove()) {
+        m_pressed = false;
+        return;
+    }
+    m_window->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_anchor);
+}
+
 bool DragBehaviour::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::ChildAdded:
+    if (event->type() == QEvent::ChildAdded) {
         watch(static_cast<QChildEvent*>(event)->child());
-        break;
+        return false;
+    }
+    if (!belongsToWindow(watched))
+        return false;
+    switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (watched == m_window)
-            m_anchor = static_cast<QMouseEvent*>(event)->position().toPoint();
+        // Text fields and lists keep their presses for selecting.
+        if (watched == m_window || qobject_cast<MyButton*>(watched))
+            press(event);
+        break;
+    case QEvent::MouseButtonRelease:
+        m_pressed = false;
         break;
     case QEvent::MouseMove:
         // Move events only arrive while a button is held (tracking stays off), so no
         // button test is needed: any button drags.
-        if (watched == m_window)
-            m_window->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_anchor);
+        drag(event);
         break;
     case QEvent::KeyRelease: {
         const auto* key = static_cast<QKeyEvent*>(event);

@@ -1,17 +1,17 @@
 #include "app/aboutformimpl.h"
-#include "app/datetext.h"
+#include "base/datetext.h"
 #include "app/mainformimpl.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "app/startup.h"
 #include "app/trayicon.h"
 #include "app/trayprobe.h"
-#include "app/windowopener.h"
+#include "widgets/windowopener.h"
 #include "common/testsupport.h"
 #include "config/configurationformimpl.h"
 #include "net/httptransfer.h"
-#include "net/scramble.h"
+#include "base/scramble.h"
 #include "providersim.h"
-#include "servers.h"
+#include "base/buildconstants.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -1,8 +1,9 @@
 #include "tst_config.h"
 
 #include "app/mainformimpl.h"
-#include "app/settings.h"
-#include "app/windowopener.h"
+#include "base/buildconstants.h"
+#include "base/scramble.h"
+#include "base/settings.h"
 #include "config/autostart.h"
 #include "config/configurationformimpl.h"
 #include "forms/configurationconnection.h"
@@ -11,8 +12,7 @@
 #include "forms/configurationproxy.h"
 #include "net/httptransfer.h"
 #include "net/rawserver.h"
-#include "net/scramble.h"
-#include "servers.h"
+#include "widgets/windowopener.h"
 
 #include <QRadioButton>
 
@@ -79,7 +79,7 @@ void ConfigTest::saveWritesEveryKey()
     QCOMPARE(Settings::boolean(Key::AutoStart), on);
     QCOMPARE(QFile::exists(autoStartFile()), on);
     QCOMPARE(Settings::boolean(Key::Notification), on);
-    QCOMPARE(m_checker.running, on);
+    QCOMPARE(m_switches, QList<bool>{on});
     QCOMPARE(Settings::boolean(Key::Archivage), on);
     QCOMPARE(Settings::boolean(Key::UseProxy), on);
     QCOMPARE(Settings::string(Key::ProxyIP), QStringLiteral("proxy.invalid"));
@@ -302,36 +302,23 @@ void ConfigTest::openTwiceRaisesSameDialog()
     QCOMPARE(second->mainPage()->mpLoginText->text(), QStringLiteral("relu"));
 }
 
-void ConfigTest::mailChecker_data()
+void ConfigTest::notificationSwitch_data()
 {
-    QTest::addColumn<bool>("registered");
     QTest::addColumn<bool>("notify");
-    QTest::addColumn<bool>("running");
-    QTest::addColumn<int>("starts");
-    QTest::addColumn<int>("terminations");
-    QTest::newRow("on, stopped: started") << true << true << false << 1 << 0;
-    QTest::newRow("on, running: left") << true << true << true << 0 << 0;
-    QTest::newRow("off, running: terminated") << true << false << true << 0 << 1;
-    QTest::newRow("off, stopped: left") << true << false << false << 0 << 0;
-    QTest::newRow("no checker yet") << false << true << false << 0 << 0;
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
 }
 
-void ConfigTest::mailChecker()
+// Each save tells the checker's owner the switch's state, whatever it was before.
+void ConfigTest::notificationSwitch()
 {
-    QFETCH(bool, registered);
     QFETCH(bool, notify);
-    QFETCH(bool, running);
-    QFETCH(int, starts);
-    QFETCH(int, terminations);
     storeAccount(QStringLiteral("demo"), QStringLiteral("freebox"));
-    m_checker.running = running;
-    if (!registered)
-        setMailChecker(nullptr);
+    Settings::setValue(Key::Notification, !notify);
     ConfigurationFormImpl* dialog = openDialog();
     dialog->optionsPage()->mpNotificationChkBox->setChecked(notify);
     dialog->saveSettings();
     QCOMPARE(Settings::boolean(Key::Notification), notify);
-    QCOMPARE(m_checker.starts, starts);
-    QCOMPARE(m_checker.terminations, terminations);
+    QCOMPARE(m_switches, QList<bool>{notify});
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), 10000);
 }

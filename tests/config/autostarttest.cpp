@@ -1,6 +1,6 @@
 #include "tst_config.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "config/autostart.h"
 #include "config/configurationformimpl.h"
 #include "forms/configurationoptions.h"

@@ -1,8 +1,8 @@
 #include "tst_config.h"
 
 #include "app/mainformimpl.h"
-#include "app/settings.h"
 #include "app/trayprobe.h"
+#include "base/settings.h"
 #include "config/autostart.h"
 #include "config/configurationformimpl.h"
 #include "forms/configurationconnection.h"
@@ -12,6 +12,7 @@
 #include "net/httptransfer.h"
 #include "widgets/frameless.h"
 #include "widgets/skin.h"
+#include "widgets/windowopener.h"
 
 #include <QRadioButton>
 
@@ -34,8 +35,8 @@ void ConfigTest::storeAccount(const QString& login, const QString& password)
 
 ConfigurationFormImpl* ConfigTest::openDialog()
 {
-    m_dialog = new ConfigurationFormImpl(m_mainWindow.get());
-    m_dialog->show();
+    m_mainWindow->configureTavlin();
+    m_dialog = WindowOpener::instance<ConfigurationFormImpl>();
     return m_dialog;
 }
 
@@ -62,6 +63,8 @@ void ConfigTest::initTestCase()
     QVERIFY(m_sim.listen());
     TrayProbe::setOverride(1);
     m_mainWindow = std::make_unique<MainFormImpl>();
+    connect(m_mainWindow.get(), &MainFormImpl::notificationSwitched, this,
+            [this](bool on) { m_switches << on; });
 }
 
 void ConfigTest::init()
@@ -70,8 +73,7 @@ void ConfigTest::init()
     QFile::remove(autoStartFile());
     useProxy(m_sim.port());
     m_sim.clearRequests();
-    m_checker = FakeMailChecker();
-    setMailChecker(&m_checker);
+    m_switches.clear();
     m_alerts.emplace();
 }
 
@@ -80,7 +82,6 @@ void ConfigTest::cleanup()
     delete m_dialog;
     QVERIFY2(!QApplication::overrideCursor(), "the wait cursor outlived the dialog");
     m_alerts.reset();
-    setMailChecker(nullptr);
 }
 
 void ConfigTest::construction()
@@ -89,7 +90,7 @@ void ConfigTest::construction()
     QCOMPARE(dialog->objectName(), QStringLiteral("ConfigurationFormImpl"));
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Tavlin - Configuration"));
     QCOMPARE(dialog->size(), QSize(411, 267));
-    QVERIFY(!dialog->parentWidget());
+    QCOMPARE(dialog->parentWidget(), m_mainWindow.get());
     QVERIFY(!dialog->isModal());
     QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(dialog->windowFlags() & Qt::FramelessWindowHint);

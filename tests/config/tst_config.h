@@ -2,7 +2,6 @@
 
 #include "app/mainformimpl.h"
 #include "common/testsupport.h"
-#include "config/mailcheckercontrol.h"
 #include "providersim.h"
 
 #include <QObject>
@@ -16,26 +15,6 @@ class ConfigurationFormImpl;
 class HttpTransfer;
 class QAbstractButton;
 
-// Stands in for the mail checker thread, counting what the dialog asks of it.
-class FakeMailChecker : public MailCheckerControl
-{
-public:
-    bool running = false;
-    int starts = 0;
-    int terminations = 0;
-    bool isRunning() const override { return running; }
-    void start() override
-    {
-        ++starts;
-        running = true;
-    }
-    void terminate() override
-    {
-        ++terminations;
-        running = false;
-    }
-};
-
 // The configuration dialog, the account check and the autostart entry.
 class ConfigTest : public QObject
 {
@@ -43,7 +22,8 @@ class ConfigTest : public QObject
 
     ProviderSim m_sim;
     std::unique_ptr<MainFormImpl> m_mainWindow;
-    FakeMailChecker m_checker;
+    // What the dialog told the mail checker, through the main window.
+    QList<bool> m_switches;
     std::optional<ModalRecorder> m_alerts;
     QPointer<ConfigurationFormImpl> m_dialog;
 
@@ -83,8 +63,8 @@ private slots:
     void cancelWritesNothing();
     void cancelWhileChecking();
     void openTwiceRaisesSameDialog();
-    void mailChecker_data();
-    void mailChecker();
+    void notificationSwitch_data();
+    void notificationSwitch();
 
     void autoStartFollowsBox();
     void autoStartEntry_data();

@@ -1,7 +1,7 @@
 #include "tst_line.h"
 
 #include "line/archive.h"
-#include "line/frenchdate.h"
+#include "base/frenchdate.h"
 
 #include <QDir>
 #include <QFile>

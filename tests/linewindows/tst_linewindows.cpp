@@ -1,14 +1,14 @@
-#include "app/datetext.h"
+#include "base/datetext.h"
 #include "app/mainformimpl.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "app/trayprobe.h"
-#include "app/windowopener.h"
+#include "widgets/windowopener.h"
 #include "common/testsupport.h"
 #include "line/activationformimpl.h"
 #include "line/featuresformimpl.h"
 #include "net/httptransfer.h"
 #include "providersim.h"
-#include "servers.h"
+#include "base/buildconstants.h"
 
 #include <QClipboard>
 #include <QTcpServer>

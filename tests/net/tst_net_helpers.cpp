@@ -1,5 +1,6 @@
-#include "net/scramble.h"
+#include "base/scramble.h"
 #include "net/webrequest.h"
+#include "widgets/browser.h"
 
 #include <QDesktopServices>
 #include <QDir>

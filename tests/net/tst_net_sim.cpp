@@ -3,8 +3,8 @@
 #include "net/webrequest.h"
 #include "providersim.h"
 
-#include "app/settings.h"
-#include "servers.h"
+#include "base/settings.h"
+#include "base/buildconstants.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "net/webrequest.h"
 #include "rawserver.h"
 
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <QBuffer>
 #include <QSettings>

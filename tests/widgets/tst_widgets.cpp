@@ -189,14 +189,13 @@ private slots:
             else
                 QTest::keyRelease(alert->mpMsgLabel, Qt::Key(how));
         });
-        AlertFormImpl alert(nullptr, QStringLiteral("Bonjour"));
+        // Returns only once the alert is closed.
+        AlertFormImpl::alert(nullptr, QStringLiteral("Bonjour"));
         QVERIFY(sawAlert);
-        QCOMPARE(alert.result(), int(QDialog::Accepted));
     }
 
     void alertShowsBreaksAndWraps()
     {
-        ModalRecorder recorder;
         AlertFormImpl broken(nullptr, QStringLiteral("Première ligne <BR> seconde ligne"));
         AlertFormImpl single(nullptr, QStringLiteral("Première ligne seconde ligne"));
         const QString longText =
@@ -206,7 +205,6 @@ private slots:
         QVERIFY(broken.mpMsgLabel->heightForWidth(width) > single.mpMsgLabel->heightForWidth(width));
         QVERIFY(!broken.mpMsgLabel->text().isEmpty());
         QVERIFY(wrapped.mpMsgLabel->heightForWidth(width) > single.mpMsgLabel->heightForWidth(width));
-        QCOMPARE(recorder.texts.size(), 3);
     }
 
     void collectionImages_data();

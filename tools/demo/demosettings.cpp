@@ -1,6 +1,6 @@
 // Writes the demo settings: proxy to the local simulator and, unless told otherwise, the
 // simulator's demo account. XDG_CONFIG_HOME chooses the folder.
-#include "app/settings.h"
+#include "base/settings.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,6 +22,9 @@ int main(int argc, char** argv)
     Settings::setValue(Settings::Key::UseProxy, true);
     Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
     Settings::setValue(Settings::Key::ProxyPort, parser.value(QStringLiteral("proxy-port")));
+    // The real browser does not use our proxy: send the webmail login form to the simulator.
+    Settings::setValue(Settings::Key::WebmailHost,
+                       QStringLiteral("127.0.0.1:") + parser.value(QStringLiteral("proxy-port")));
     if (!parser.isSet(QStringLiteral("no-account"))) {
         Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
         Settings::setPassword(Settings::Key::AccountPassword, QStringLiteral("freebox"));

@@ -15,18 +15,6 @@
 
 namespace skin {
 
-namespace {
-
-struct Report
-{
-    int problems = 0;
-    void fail(const QString& what)
-    {
-        ++problems;
-        std::printf("FAIL %s\n", qPrintable(what));
-    }
-};
-
 // Reads the PNG signature and IHDR: size, bit depth and colour type (2 = RGB, 6 = RGBA).
 bool pngHeader(const QString& path, int& w, int& h, int& depth, int& colourType)
 {
@@ -46,6 +34,18 @@ bool pngHeader(const QString& path, int& w, int& h, int& depth, int& colourType)
     colourType = uchar(head[25]);
     return true;
 }
+
+namespace {
+
+struct Report
+{
+    int problems = 0;
+    void fail(const QString& what)
+    {
+        ++problems;
+        std::printf("FAIL %s\n", qPrintable(what));
+    }
+};
 
 void checkImage(const QDir& dir, const Entry& e, Report& r)
 {

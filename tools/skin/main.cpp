@@ -2,6 +2,8 @@
 //   tavlin-skin OUTDIR          draw every image into OUTDIR and write OUTDIR/../<name of OUTDIR>.qrc
 //   tavlin-skin --check OUTDIR  verify names, sizes, alpha flags, the .qrc and the seams
 //   tavlin-skin --preview OUTDIR PREVIEWDIR  mock-ups of the windows, to judge the skin by eye
+//   tavlin-skin --icons ICONDIR        draw the program's icon at every icon-theme size
+//   tavlin-skin --check-icons ICONDIR  verify those icons
 // Run it with QT_QPA_PLATFORM=offscreen (it sets that itself when unset).
 
 #include "paintkit.h"
@@ -85,12 +87,17 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args.at(0) == QLatin1String("--check"))
         return skin::runCheck(QDir(args.at(1)));
+    if (args.size() == 2 && args.at(0) == QLatin1String("--icons"))
+        return skin::writeProgramIcons(QDir(args.at(1)));
+    if (args.size() == 2 && args.at(0) == QLatin1String("--check-icons"))
+        return skin::checkProgramIcons(QDir(args.at(1)));
     if (args.size() == 3 && args.at(0) == QLatin1String("--preview")) {
         skin::loadFonts();
         return skin::writePreviews(QDir(args.at(1)), QDir(args.at(2)));
     }
     if (args.size() != 1 || args.at(0).startsWith(QLatin1Char('-'))) {
-        std::fprintf(stderr, "usage: tavlin-skin OUTDIR | --check OUTDIR | --preview OUTDIR PREVIEWDIR\n");
+        std::fprintf(stderr, "usage: tavlin-skin OUTDIR | --check OUTDIR | --preview OUTDIR PREVIEWDIR\n"
+                             "       tavlin-skin --icons ICONDIR | --check-icons ICONDIR\n");
         return 2;
     }
     skin::loadFonts();

@@ -51,7 +51,15 @@ void registerAll(Registry& r);
 
 // The .qrc written beside a skin folder: <parent>/<folder name>.qrc.
 QString qrcPathFor(const QDir& dir);
-int runCheck(const QDir& dir);                       // check.cpp
+int runCheck(const QDir& dir); // check.cpp
+// Size, bit depth and colour type (2 = RGB, 6 = RGBA) from a PNG file's own header.
+bool pngHeader(const QString& path, int& w, int& h, int& depth, int& colourType);
 int writePreviews(const QDir& skinDir, QDir outDir); // preview.cpp
+
+// The program's icon for the desktop icon theme, one drawing per size (programicons.cpp).
+const QVector<int>& programIconSizes();
+QImage programIconAt(int size);
+int writeProgramIcons(QDir dir); // tavlin-<size>.png for every size
+int checkProgramIcons(const QDir& dir);
 
 } // namespace skin

@@ -1,11 +1,12 @@
-#include "app/settings.h"
+#include "base/settings.h"
 
-#include "net/scramble.h"
+#include "base/scramble.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <algorithm>
 
 namespace Settings {
 
@@ -31,8 +32,19 @@ bool boolean(const QString& key)
     return QSettings().value(key, false).toBool();
 }
 
+// A scrambled text holding UTF-16 surrogates (what U+2020..U+281F scramble to) cannot go through
+// the file's UTF-8 text, so it is kept as its raw UTF-16 code units; every other value keeps the
+// plain text form that older files hold.
 QString password(const QString& key)
 {
+    const QVariant v = QSettings().value(key);
+    if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray units = v.toByteArray();
+        QString scrambled(units.size() / 2, Qt::Uninitialized);
+        for (qsizetype i = 0; i < scrambled.size(); ++i)
+            scrambled[i] = QChar(static_cast<char16_t>(quint8(units[2 * i]) | quint8(units[2 * i + 1]) << 8));
+        return unscramble(scrambled);
+    }
     const QString s = string(key);
     return s.isNull() ? s : unscramble(s);
 }
@@ -51,7 +63,18 @@ void setValue(const QString& key, const QVariant& value)
 
 void setPassword(const QString& key, const QString& plain)
 {
-    setValue(key, scramble(plain));
+    const QString scrambled = scramble(plain);
+    const bool surrogates =
+        std::any_of(scrambled.cbegin(), scrambled.cend(), [](QChar c) { return c.isSurrogate(); });
+    if (!surrogates) {
+        setValue(key, scrambled);
+        return;
+    }
+    QByteArray units;
+    units.reserve(scrambled.size() * 2);
+    for (QChar c : scrambled)
+        units.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    setValue(key, units);
 }
 
 void remove(const QString& key)

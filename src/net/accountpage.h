@@ -3,12 +3,11 @@
 #include <QString>
 
 class HttpTransfer;
-class QBuffer;
+class QIODevice;
 
-// The way a service window fetches its page of the provider's subscriber site: the stored
-// account, read afresh, appended to `path` as "?login=…&pass=…"; the wait cursor is pushed
-// here and popped by the window's reply handler.
-void requestAccountPage(const QString& path, HttpTransfer* http, QBuffer* to,
+// The way a service fetches its page of the provider's subscriber site: the stored account,
+// read afresh, appended to `path` as "?login=…&pass=…".
+void requestAccountPage(const QString& path, HttpTransfer* http, QIODevice* to,
                         const QString& referer = QString());
 
 // "?login=" + login + "&pass=" + password, each value encoded for the query string.

@@ -24,6 +24,8 @@ inline const QString ProxyPort = QStringLiteral("/Tavlin/Proxy/Port");
 inline const QString ProxyLogin = QStringLiteral("/Tavlin/Proxy/Login");
 inline const QString ProxyPassword = QStringLiteral("/Tavlin/Proxy/Password");
 inline const QString MailAccounts = QStringLiteral("/Tavlin/MailAccounts");
+// Hidden: where the webmail login form posts (host[:port]); absent means the build's webmail host.
+inline const QString WebmailHost = QStringLiteral("/Tavlin/Webmail/Host");
 inline const QString ParentalPassword = QStringLiteral("/Tavlin/Parental/password");
 inline const QString ParentalPassphrase = QStringLiteral("/Tavlin/Parental/passphrase");
 } // namespace Key

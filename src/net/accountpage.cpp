@@ -1,18 +1,13 @@
-#include "app/servicefetch.h"
+#include "net/accountpage.h"
 
-#include "app/settings.h"
+#include "base/buildconstants.h"
+#include "base/settings.h"
 #include "net/webrequest.h"
-#include "servers.h"
 
-#include <QApplication>
-#include <QBuffer>
-
-void requestAccountPage(const QString& path, HttpTransfer* http, QBuffer* to, const QString& referer)
+void requestAccountPage(const QString& path, HttpTransfer* http, QIODevice* to, const QString& referer)
 {
     const QString login = Settings::string(Settings::Key::AccountLogin);
     const QString password = Settings::password(Settings::Key::AccountPassword);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    to->setData(QByteArray());
     webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path + accountQuery(login, password), http, to,
                referer);
 }

@@ -1,4 +1,4 @@
-#include "frenchdate.h"
+#include "base/frenchdate.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "forms/alertform.h"
+#include "widgets/alertform.h"
 
 AlertForm::AlertForm(QWidget* parent) : QDialog(parent)
 {

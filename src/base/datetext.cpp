@@ -1,6 +1,6 @@
-#include "app/datetext.h"
+#include "base/datetext.h"
 
-#include "line/frenchdate.h"
+#include "base/frenchdate.h"
 
 namespace {
 std::function<QDate()>& clockSource()

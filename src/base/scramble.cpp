@@ -1,4 +1,4 @@
-#include "net/scramble.h"
+#include "base/scramble.h"
 
 QString scramble(const QString& text)
 {
