@@ -3,10 +3,10 @@
 set -e
 
 PACKAGES="build-essential cmake pkg-config chromium
-qt6-base-dev qt6-base-dev-tools libgl-dev
+qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-sqlite
 libhttp-parser-dev
 fonts-dejavu-core
-xvfb xauth xdotool x11-utils trayer dbus-daemon libxcb1-dev
+xvfb xauth xdotool x11-utils trayer dbus-daemon libxcb1-dev libxcb-xfixes0-dev
 desktop-file-utils appstream imagemagick dpkg-dev file curl
 dovecot-imapd openssl"
 
@@ -17,10 +17,18 @@ for p in $PACKAGES; do
     fi
 done
 
-if [ -n "$missing" ]; then
-    echo "Installing:$missing"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+# Only the package installation needs root: as a normal user it goes through sudo.
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+        echo "These Debian packages are missing and neither root nor sudo is available to install them:" >&2
+        echo "   $missing" >&2
+        echo "Install them as root (su -c 'apt-get install$missing'), then run this command again." >&2
+        exit 1
+    fi
+    SUDO="sudo"
 fi
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

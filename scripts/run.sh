@@ -9,7 +9,8 @@ cd "$ROOT"
 
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+# The program and what the demo needs, not the tests.
+cmake --build build -j"$(nproc)" --target tavlin tavlin-sim tavlin-demo-settings tavlin-demo-browsers
 
 # The program's working folder is the executable's: the line archive folder and its
 # template sit there, and the autostart entry names that folder.
@@ -21,7 +22,7 @@ fi
 
 DEMO="$(mktemp -d)"
 SIM_OUT="$DEMO/sim.out"
-../sim/tavlin-sim --port 0 >"$SIM_OUT" &
+../sim/tavlin-sim --port 0 --imap-port 0 >"$SIM_OUT" &
 SIM_PID=$!
 trap 'kill $SIM_PID 2>/dev/null; rm -rf "$DEMO"' EXIT INT TERM
 
@@ -32,7 +33,11 @@ for _ in $(seq 1 50); do
     sleep 0.1
 done
 [ -n "$PORT" ] || { echo "the simulator did not start" >&2; exit 1; }
+# Printed with the HTTP port: the demo mailboxes the mail checker watches.
+IMAP_PORT="$(sed -n 's/^tavlin-sim IMAP on 127\.0\.0\.1 port \([0-9]*\)$/\1/p' "$SIM_OUT")"
 
-XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-settings --proxy-port "$PORT" ${TAVLIN_DEMO_NO_ACCOUNT:+--no-account}
+XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-settings --proxy-port "$PORT" --imap-port "$IMAP_PORT" ${TAVLIN_DEMO_NO_ACCOUNT:+--no-account}
+# Parental control reads the sample browser profiles of a home inside the throw-away folder.
+XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-browsers --home "$DEMO/home"
 echo "Demo: simulator on 127.0.0.1:$PORT, settings in $DEMO (login demo / password freebox)"
 XDG_CONFIG_HOME="$DEMO" ./tavlin

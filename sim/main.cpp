@@ -21,9 +21,10 @@ int main(int argc, char* argv[])
     const QCommandLineOption rateOption(QStringLiteral("rate"),
                                         QStringLiteral("Send responses at N bytes per second (0: at once)."),
                                         QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption imapOption(QStringLiteral("imap-port"),
-                                        QStringLiteral("Also serve the demo mailboxes over IMAP on this port (0: any)."),
-                                        QStringLiteral("N"));
+    const QCommandLineOption imapOption(
+        QStringLiteral("imap-port"),
+        QStringLiteral("Also serve the demo mailboxes over IMAP on this port (0: any)."),
+        QStringLiteral("N"));
     options.addOption(portOption);
     options.addOption(versionOption);
     options.addOption(imapOption);

@@ -8,6 +8,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+namespace {
+// The demo runs for hours: neither a request nor the log of them may grow without bound.
+constexpr qsizetype MaxRequestBytes = 1024 * 1024;
+constexpr qsizetype MaxLoggedRequests = 1000;
+} // namespace
+
 struct ProviderSim::Connection
 {
     HttpParser parser{HttpParser::Kind::Request};
@@ -76,6 +82,12 @@ void ProviderSim::onReadyRead(QTcpSocket* socket)
             socket->disconnectFromHost();
             return;
         }
+        if (connection->raw.size() > MaxRequestBytes) {
+            socket->write(
+                serialize({413, "text/html; charset=iso-8859-1", "<html>Too Large</html>\n"}, true));
+            socket->disconnectFromHost();
+            return;
+        }
         if (!connection->parser.messageComplete())
             return;
         handleRequest(socket, *connection);
@@ -87,6 +99,8 @@ void ProviderSim::handleRequest(QTcpSocket* socket, Connection& connection)
     HttpParser& parser = connection.parser;
     const QByteArray raw = connection.raw;
     m_requests.append(raw);
+    if (m_requests.size() > MaxLoggedRequests)
+        m_requests.removeFirst();
     SimTarget target = resolveTarget(parser.url(), parser.header("Host"));
     target.method = parser.method();
     target.body = parser.takeBody();

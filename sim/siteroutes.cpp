@@ -114,6 +114,8 @@ QByteArray reason(int status)
         return "OK";
     case 400:
         return "Bad Request";
+    case 413:
+        return "Payload Too Large";
     default:
         return "Not Found";
     }

@@ -143,8 +143,17 @@ SimResponse notificationSave(const QHash<QString, QString>& query)
 
 } // namespace
 
+// Resources of a static library are only linked in when something names them.
+static void loadPages()
+{
+    Q_INIT_RESOURCE(telephony);
+    Q_INIT_RESOURCE(web);
+}
+
 std::optional<SimResponse> telephonyRoute(const SimTarget& target)
 {
+    static const bool loaded = (loadPages(), true);
+    Q_UNUSED(loaded);
     if (target.host != TAVLIN_SUBSCRIBER_HOST || !target.path.startsWith("/admin/tel/"))
         return std::nullopt;
     const QByteArray script = target.path.mid(int(sizeof("/admin/tel/")) - 1);

@@ -28,7 +28,7 @@ QByteArray programmeHtml(const QString& day, int slot)
 {
     QStringList lines = day.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const int from = (slot - 1) * 4;
-    QString html = QStringLiteral("<html><body>\n<p><b>%1</b> &ndash; %2-%3h</p>\n")
+    QString html = QStringLiteral("<html><body>\n<b>%1</b> &ndash; %2-%3h<br>\n")
                        .arg(lines.takeFirst())
                        .arg(from, 2, 10, QLatin1Char('0'))
                        .arg(from + 4, 2, 10, QLatin1Char('0'));
@@ -37,7 +37,7 @@ QByteArray programmeHtml(const QString& day, int slot)
         const int hour = fields.value(0).left(2).toInt();
         if (fields.size() != 3 || hour < from || hour >= from + 4)
             continue;
-        html += QStringLiteral("<p><b>%1</b> %2 <i>(%3)</i></p>\n").arg(fields[0], fields[1], fields[2]);
+        html += QStringLiteral("<b>%1</b> %2 <i>(%3)</i><br>\n").arg(fields[0], fields[1], fields[2]);
     }
     return (html + QStringLiteral("</body></html>\n")).toLatin1();
 }

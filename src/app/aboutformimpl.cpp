@@ -6,12 +6,9 @@
 #include "widgets/frameless.h"
 #include "widgets/skin.h"
 
-AboutFormImpl::AboutFormImpl(QWidget*) : AboutForm(nullptr)
+AboutFormImpl::AboutFormImpl(QWidget* parent) : AboutForm(parent)
 {
-    Frameless::setup(this, true);
-    Frameless::makeDraggable(this);
-    const QPixmap background = Skin::pixmap(QStringLiteral("about.png"));
-    Frameless::setBackground(this, background);
+    Frameless::setupWindow(this, QStringLiteral("about.png"), true);
 
     QPalette pal = mpVersionLabel->palette();
     pal.setColor(QPalette::WindowText, Qt::red);

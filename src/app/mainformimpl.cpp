@@ -5,14 +5,26 @@
 #include "base/buildconstants.h"
 #include "base/datetext.h"
 #include "base/settings.h"
+#include "billing/invoicesformimpl.h"
 #include "config/configurationformimpl.h"
 #include "line/activationformimpl.h"
 #include "line/featuresformimpl.h"
+#include "mail/addemailformimpl.h"
+#include "mail/emailformimpl.h"
+#include "mail/mailaccounts.h"
+#include "mail/webmail.h"
+#include "news/networkinformationformimpl.h"
+#include "parental/parentalaskpwdformimpl.h"
+#include "parental/parentalsetpwdformimpl.h"
+#include "ratetest/rateformimpl.h"
+#include "telephony/telephonyformimpl.h"
+#include "tvguide/tvformimpl.h"
 #include "net/httptransfer.h"
 #include "net/webrequest.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
 #include "widgets/frameless.h"
+#include "widgets/modal.h"
 #include "widgets/skin.h"
 #include "widgets/windowopener.h"
 
@@ -21,11 +33,9 @@
 
 MainFormImpl::MainFormImpl(QWidget* parent) : MainForm(parent), m_http(new HttpTransfer(this))
 {
-    Frameless::setup(this, false);
-    Frameless::makeDraggable(this);
+    Frameless::setupWindow(this, QStringLiteral("main_fond.png"), false);
     setWindowTitle(QStringLiteral("Tavlin"));
     setWindowIcon(Skin::pixmap(QStringLiteral("icon.png")));
-    Frameless::setBackground(this, Skin::pixmap(QStringLiteral("main_fond.png")));
 
     QPalette pal = mpInfoLabel->palette();
     pal.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
@@ -160,7 +170,7 @@ void MainFormImpl::showInvoices()
         configureTavlin();
         return;
     }
-    notYetAvailable();
+    WindowOpener::open<InvoicesFormImpl>(this);
 }
 
 void MainFormImpl::showLineFeatures()
@@ -177,42 +187,43 @@ void MainFormImpl::showLineFeatures()
 
 void MainFormImpl::showRate()
 {
-    notYetAvailable();
+    WindowOpener::open<RateFormImpl>(this);
 }
 void MainFormImpl::showTV()
 {
-    notYetAvailable();
+    WindowOpener::open<TVFormImpl>(this);
 }
 void MainFormImpl::showMailAccounts()
 {
-    notYetAvailable();
+    WindowOpener::open<EmailFormImpl>(this);
 }
 void MainFormImpl::addEmail()
 {
-    notYetAvailable();
+    AddEmailFormImpl dialog(this);
+    Modal::exec(&dialog);
 }
 void MainFormImpl::showNetworkInformation()
 {
-    notYetAvailable();
+    WindowOpener::open<NetworkInformationFormImpl>(this);
 }
 void MainFormImpl::showParentalControl()
 {
-    notYetAvailable();
+    if (Settings::string(Settings::Key::ParentalPassword).isNull()) {
+        ParentalSetPwdFormImpl dialog(this);
+        Modal::exec(&dialog);
+        return;
+    }
+    (new ParentalAskPwdFormImpl(this))->show();
 }
 
 QString MainFormImpl::mailBoxLogin(int index)
 {
-    const QStringList logins = Settings::mailAccounts();
-    return index >= 0 && index < logins.size() ? logins.at(index) : QString();
+    return MailAccounts::loginAt(index);
 }
 
 void MainFormImpl::openMailBox(int index)
 {
-    const QString login = mailBoxLogin(index);
-    AlertFormImpl::alert(
-        this, QStringLiteral("La consultation de la boîte « %1 » arrive dans une prochaine version de "
-                             "Tavlin.")
-                  .arg(login));
+    Webmail::openByLogin(this, mailBoxLogin(index));
 }
 
 void MainFormImpl::showTel()
@@ -222,7 +233,7 @@ void MainFormImpl::showTel()
         AlertFormImpl::alert(this, QStringLiteral("Vous ne bénéficiez pas encore du service téléphonie."));
         return;
     }
-    notYetAvailable();
+    WindowOpener::open<TelephonyFormImpl>(this);
 }
 
 void MainFormImpl::openWebPage(const QString& path)

@@ -3,10 +3,14 @@
 #include "app/mainformimpl.h"
 #include "app/trayicon.h"
 #include "app/traymenu.h"
+#include "base/buildconstants.h"
 #include "base/settings.h"
+#include "mail/mailchecker.h"
+#include "mail/notifierformimpl.h"
 #include "widgets/skin.h"
 
 #include <QMenu>
+#include <QPointer>
 
 Startup::Startup()
 {
@@ -14,7 +18,7 @@ Startup::Startup()
     Skin::registerCollection();
     m_mainWindow = std::make_unique<MainFormImpl>();
 
-    // The mail checker and its notifier slot in here, before the tray menus.
+    createMailChecker();
 
     m_trayMenu = std::make_unique<QMenu>();
     m_mailMenu = std::make_unique<QMenu>();
@@ -25,14 +29,47 @@ Startup::Startup()
                                    QStringLiteral("Menu Tavlin"), m_trayMenu.get(), m_mainWindow.get());
     QObject::connect(m_trayIcon.get(), &TrayIcon::clicked, m_mainWindow.get(), &QWidget::show);
     m_trayIcon->show();
+    showUnreadMailInTray();
 }
 
 Startup::~Startup()
 {
-    // The mail checker is stopped here first, once it exists.
+    // Before the popup it posts to goes.
+    m_mailChecker->stop();
     m_trayIcon.reset();
     m_mailMenu.reset();
     m_trayMenu.reset();
+}
+
+void Startup::createMailChecker()
+{
+    m_notifier = std::make_unique<NotifierFormImpl>(m_mainWindow.get());
+    const QString address = Settings::string(Settings::Key::ImapAddress);
+    const int port = Settings::integer(Settings::Key::ImapPort);
+    m_mailChecker = std::make_unique<MailChecker>(
+        m_notifier.get(), address.isEmpty() ? QStringLiteral(TAVLIN_IMAP_HOST) : address,
+        port > 0 && port < 65536 ? quint16(port) : quint16(TAVLIN_IMAP_PORT));
+    if (Settings::boolean(Settings::Key::Notification))
+        m_mailChecker->start();
+    MailChecker* checker = m_mailChecker.get();
+    QObject::connect(m_mainWindow.get(), &MainFormImpl::notificationSwitched, checker, [checker](bool on) {
+        if (on && !checker->isRunning())
+            checker->start();
+        else if (!on && checker->isRunning())
+            checker->stop();
+    });
+}
+
+void Startup::showUnreadMailInTray()
+{
+    QPointer<TrayIcon> tray = m_trayIcon.get();
+    m_notifier->setTrayGeometry(
+        [tray] { return tray && tray->systemTrayIcon() ? tray->systemTrayIcon()->geometry() : QRect(); });
+    QObject::connect(m_notifier.get(), &NotifierFormImpl::passCounted, tray, &TrayIcon::setUnreadMail);
+    QObject::connect(m_mainWindow.get(), &MainFormImpl::notificationSwitched, tray, [tray](bool on) {
+        if (!on)
+            tray->setUnreadMail({});
+    });
 }
 
 void Startup::showMainWindow()

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+class MailChecker;
 class MainFormImpl;
+class NotifierFormImpl;
 class QMenu;
 class TrayIcon;
 
@@ -20,9 +22,16 @@ public:
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     QMenu* mailMenu() const { return m_mailMenu.get(); }
     TrayIcon* trayIcon() const { return m_trayIcon.get(); }
+    NotifierFormImpl* notifier() const { return m_notifier.get(); }
+    MailChecker* mailChecker() const { return m_mailChecker.get(); }
 
 private:
+    void createMailChecker();
+    void showUnreadMailInTray();
+
     std::unique_ptr<MainFormImpl> m_mainWindow;
+    std::unique_ptr<NotifierFormImpl> m_notifier;
+    std::unique_ptr<MailChecker> m_mailChecker;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<QMenu> m_mailMenu;
     std::unique_ptr<TrayIcon> m_trayIcon;

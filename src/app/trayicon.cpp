@@ -6,10 +6,11 @@
 #include <QCursor>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 
 TrayIcon::TrayIcon(const QPixmap& icon, const QString& toolTip, QMenu* popup, QWidget* parent,
                    const char* name)
-    : QObject(parent), m_popup(popup), m_icon(icon), m_toolTip(toolTip), m_parent(parent)
+    : QObject(nullptr), m_popup(popup), m_icon(icon), m_toolTip(toolTip), m_parent(parent)
 {
     if (name)
         setObjectName(QLatin1String(name));
@@ -22,7 +23,51 @@ TrayIcon::~TrayIcon()
 
 QString TrayIcon::shownToolTip() const
 {
-    return m_toolTip.left(63);
+    QString text = m_toolTip.left(63);
+    for (const auto& [login, count] : m_unread)
+        text += QLatin1Char('\n') + login + QStringLiteral(" : ") + QString::number(count);
+    return text;
+}
+
+QIcon TrayIcon::shownIcon() const
+{
+    int total = 0;
+    for (const auto& mailbox : m_unread)
+        total += mailbox.second;
+    return QIcon(badged(Skin::pixmap(QStringLiteral("icon.png")), total));
+}
+
+void TrayIcon::setUnreadMail(const QList<QPair<QString, int>>& unread)
+{
+    m_unread = unread;
+    if (m_tray) {
+        m_tray->setIcon(shownIcon());
+        m_tray->setToolTip(shownToolTip());
+    }
+}
+
+QPixmap TrayIcon::badged(const QPixmap& icon, int count)
+{
+    if (count < 1 || icon.isNull())
+        return icon;
+    // Drawn at a size where the digits can be made out once the tray scales it down.
+    QPixmap out =
+        icon.height() < 64 ? icon.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation) : icon;
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);
+    const int side = out.height() * 11 / 20;
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(side * (text.size() > 2 ? 5 : 7) / 10);
+    painter.setFont(font);
+    const int width = qMax(side, QFontMetrics(font).horizontalAdvance(text) + side / 3);
+    const QRect badge(out.width() - width, out.height() - side, width, side);
+    painter.setPen(QPen(Qt::white, qMax(1, side / 12)));
+    painter.setBrush(QColor(0xd9, 0x1e, 0x18));
+    painter.drawRoundedRect(badge.adjusted(1, 1, -1, -1), side / 2.0, side / 2.0);
+    painter.drawText(badge, Qt::AlignCenter, text);
+    return out;
 }
 
 void TrayIcon::show()
@@ -35,28 +80,25 @@ void TrayIcon::show()
         waitForTray();
 }
 
-// At logon the program may start before the panel: look again every two seconds.
+// At logon the program may start before the panel: the icon appears when a tray does.
 void TrayIcon::waitForTray()
 {
     m_waiting = true;
-    if (!m_trayWatch) {
-        m_trayWatch = new QTimer(this);
-        m_trayWatch->setInterval(2000);
-        connect(m_trayWatch, &QTimer::timeout, this, [this] {
-            if (TrayProbe::available())
-                createTray();
-        });
-    }
-    m_trayWatch->start();
+    connect(TrayWatch::instance(), &TrayWatch::availabilityChanged, this, &TrayIcon::trayChanged,
+            Qt::UniqueConnection);
+}
+
+void TrayIcon::trayChanged(bool available)
+{
+    if (available && m_waiting)
+        createTray();
 }
 
 void TrayIcon::createTray()
 {
     m_waiting = false;
-    if (m_trayWatch)
-        m_trayWatch->stop();
     // The tray shows the program's own icon; the pixmap given to us is only kept.
-    m_tray = new QSystemTrayIcon(QIcon(Skin::pixmap(QStringLiteral("icon.png"))), this);
+    m_tray = new QSystemTrayIcon(shownIcon(), this);
     m_tray->setToolTip(shownToolTip());
     connect(m_tray, &QSystemTrayIcon::activated, this, &TrayIcon::activate);
     m_tray->show();
@@ -65,8 +107,6 @@ void TrayIcon::createTray()
 void TrayIcon::hide()
 {
     m_waiting = false;
-    if (m_trayWatch)
-        m_trayWatch->stop();
     delete m_tray;
     m_tray = nullptr;
 }

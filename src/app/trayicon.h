@@ -44,6 +44,13 @@ public slots:
     void hide();
     // The desktop's notification, turned into a mouse event at the pointer's position.
     void activate(QSystemTrayIcon::ActivationReason reason);
+    // The mailboxes with unread mail after the last check: a count badge on the icon and one
+    // tool-tip line per mailbox; none gives the plain icon back.
+    void setUnreadMail(const QList<QPair<QString, int>>& unread);
+
+public:
+    // `icon` with `count` drawn in a badge at its bottom right (the plain icon for 0).
+    static QPixmap badged(const QPixmap& icon, int count);
 
 signals:
     void clicked(const QPoint& position);
@@ -58,8 +65,10 @@ protected:
 
 private:
     QString shownToolTip() const;
+    QIcon shownIcon() const;
     void createTray();
     void waitForTray();
+    void trayChanged(bool available);
 
     QPointer<QMenu> m_popup;
     QPixmap m_icon;
@@ -67,5 +76,5 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     QWidget* m_parent;
     bool m_waiting = false;
-    QTimer* m_trayWatch = nullptr;
+    QList<QPair<QString, int>> m_unread;
 };

@@ -24,10 +24,17 @@ inline const QString ProxyPort = QStringLiteral("/Tavlin/Proxy/Port");
 inline const QString ProxyLogin = QStringLiteral("/Tavlin/Proxy/Login");
 inline const QString ProxyPassword = QStringLiteral("/Tavlin/Proxy/Password");
 inline const QString MailAccounts = QStringLiteral("/Tavlin/MailAccounts");
+// Not in the configuration dialog: where the mail checker finds its IMAP server when it is not
+// the provider's (the demo points it at the simulator). Absent, the build's constants apply.
+inline const QString ImapAddress = QStringLiteral("/Tavlin/Imap/Address");
+inline const QString ImapPort = QStringLiteral("/Tavlin/Imap/Port");
 // Hidden: where the webmail login form posts (host[:port]); absent means the build's webmail host.
 inline const QString WebmailHost = QStringLiteral("/Tavlin/Webmail/Host");
 inline const QString ParentalPassword = QStringLiteral("/Tavlin/Parental/password");
 inline const QString ParentalPassphrase = QStringLiteral("/Tavlin/Parental/passphrase");
+// Hidden: the home folder whose browsers parental control reads (the demo's throw-away home);
+// absent means the user's own.
+inline const QString ParentalBrowserHome = QStringLiteral("/Tavlin/Parental/BrowserHome");
 } // namespace Key
 
 // Null when absent.

@@ -1,5 +1,7 @@
 #include "config/autostart.h"
 
+#include "base/installation.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -83,10 +85,13 @@ void setAutoStart(bool enable)
         return;
     }
     // Like the value the program always stored: the directory current at the moment of saving,
-    // not the executable's own location.
-    const QString directory = QDir::currentPath();
+    // not the executable's own location; installed, the working folder is wherever the desktop
+    // started us, so the entry names the installed executable in its own folder.
+    const bool installed = Installation::runsInstalled();
+    const QString directory = installed ? Installation::programFolder() : QDir::currentPath();
     const QString program =
-        QDir(directory).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+        installed ? Installation::programFile()
+                  : QDir(directory).filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     QDir().mkpath(QFileInfo(file).absolutePath());
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))

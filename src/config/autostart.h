@@ -3,7 +3,8 @@
 #include <QString>
 
 // Starting the program at logon: an XDG autostart entry that runs the current working
-// directory followed by the executable's name. Failures are not reported.
+// directory followed by the executable's name, or the installed executable when the program
+// runs installed. Failures are not reported.
 void setAutoStart(bool enable);
 
 // "$XDG_CONFIG_HOME/autostart/tavlin.desktop" (by default under ~/.config).

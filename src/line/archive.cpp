@@ -1,11 +1,17 @@
 #include "archive.h"
 
 #include "base/frenchdate.h"
+#include "base/installation.h"
 #include "linemarkers.h"
+#include "linerules.h"
 #include "pagescan.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace m = linemarkers;
 
@@ -52,9 +58,7 @@ PagePos archiveIp(const QString& page, PagePos p, ArchiveValues& v)
 
 PagePos archiveDns(const QString& page, PagePos p, ArchiveValues& v)
 {
-    PageCut cut = pagescan::cutUpTo(page, m::dns, p, m::boldEnd);
-    if (!cut.marker)
-        cut = pagescan::cutUpTo(page, m::dnsReverse, 0, m::boldEnd);
+    const PageCut cut = linerules::cutDns(page, p);
     if (!cut.marker) {
         v.dns = QStringLiteral("Pas de personnalisation DNS");
         return std::nullopt;
@@ -65,17 +69,16 @@ PagePos archiveDns(const QString& page, PagePos p, ArchiveValues& v)
 
 PagePos archiveFreeboxNumber(const QString& page, PagePos p, ArchiveValues& v)
 {
-    const PageCut cut = pagescan::cutFixed(page, m::freeboxNumber, p, m::numberLength);
-    if (!cut.value)
-        return m::tableSearchWithoutFreebox;
-    v.freeboxNumber = QStringLiteral("Num&eacute;ro de t&eacute;l&eacute;phone Freebox : <strong>") +
-                      *cut.value + QStringLiteral("</strong></p>");
-    return cut.start;
+    const linerules::FreeboxNumber number = linerules::cutFreeboxNumber(page, p);
+    if (number.cut.value)
+        v.freeboxNumber = QStringLiteral("Num&eacute;ro de t&eacute;l&eacute;phone Freebox : <strong>") +
+                          *number.cut.value + QStringLiteral("</strong></p>");
+    return number.next;
 }
 
 QString archiveDetails(const QString& page, PagePos p, const QString& offer)
 {
-    if (!offer.contains(u"Freebox") && !offer.contains(u"Sagem dégroupé"))
+    if (!linerules::isUnbundledOffer(offer))
         return QString();
     const std::optional<QString> table = pagescan::cutThrough(page, m::tableStart, p, m::tableEnd);
     const PagePos row = table ? pagescan::find(*table, m::firstRow, 0) : std::nullopt;
@@ -87,11 +90,11 @@ QString archiveDetails(const QString& page, PagePos p, const QString& offer)
                                        "cellspacing=0 class=\"arial\">"));
 }
 
-ArchiveValues archiveValues(const QString& page, qsizetype telephone)
+ArchiveValues archiveValues(const QString& page, const PageCut& telephone)
 {
     ArchiveValues v;
-    v.telephone = page.mid(telephone + m::telephone.size(), m::numberLength);
-    PagePos p = telephone;
+    v.telephone = telephone.value.value_or(QString());
+    PagePos p = telephone.marker;
     p = archiveOffer(page, p, v);
     p = archiveUpTo(page, p, m::nra, QString(), v.nra);
     p = archiveUpTo(page, p, m::length, QStringLiteral(" mètres"), v.length);
@@ -112,33 +115,70 @@ QString archiveFileName(const QDate& date)
 
 std::optional<QString> fillArchiveTemplate(const QString& page, const QString& templ, const QDate& date)
 {
-    const PagePos telephone = pagescan::find(page, m::telephone, 0);
-    if (!telephone)
+    const PageCut telephone = linerules::cutTelephone(page);
+    if (!telephone.marker)
         return std::nullopt;
-    const ArchiveValues v = archiveValues(page, *telephone);
-    QString text = templ;
-    text.replace(QStringLiteral("$tel_number"), v.telephone);
-    if (v.offer)
-        text.replace(QStringLiteral("$offer"), *v.offer);
-    text.replace(QStringLiteral("$NRA"), v.nra);
-    text.replace(QStringLiteral("$length"), v.length);
-    text.replace(QStringLiteral("$attenuation"), v.attenuation);
-    text.replace(QStringLiteral("$IP"), v.ip);
-    text.replace(QStringLiteral("$DNS"), v.dns);
-    text.replace(QStringLiteral("$freebox_number"), v.freeboxNumber);
-    text.replace(QStringLiteral("$details"), v.details);
-    text.replace(QStringLiteral("$date"), frenchDate(date));
+    const ArchiveValues v = archiveValues(page, telephone);
+    const QHash<QString, QString> values = {
+        {QStringLiteral("tel_number"), v.telephone},
+        {QStringLiteral("offer"), v.offer.value_or(QStringLiteral("$offer"))},
+        {QStringLiteral("NRA"), v.nra},
+        {QStringLiteral("length"), v.length},
+        {QStringLiteral("attenuation"), v.attenuation},
+        {QStringLiteral("IP"), v.ip},
+        {QStringLiteral("DNS"), v.dns},
+        {QStringLiteral("freebox_number"), v.freeboxNumber},
+        {QStringLiteral("details"), v.details},
+        {QStringLiteral("date"), frenchDate(date)},
+    };
+    // One pass over the template: a page value that holds "$NRA" is text, never expanded again.
+    static const QRegularExpression placeholder(
+        QStringLiteral("\\$(tel_number|offer|NRA|length|attenuation|IP|DNS|freebox_number|details|date)"));
+    QString text;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator it = placeholder.globalMatch(templ);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        text += QStringView(templ).mid(done, match.capturedStart() - done);
+        text += values.value(match.captured(1));
+        done = match.capturedEnd();
+    }
+    text += QStringView(templ).mid(done);
     return text;
 }
+
+QString archiveFolder()
+{
+    const QString name = QStringLiteral("Caractéristiques de ligne");
+    if (!Installation::runsInstalled())
+        return name;
+    // Installed, the working folder is wherever the desktop started us: keep the user's
+    // archives with their documents instead.
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + name;
+}
+
+namespace {
+
+// A template the user put in the archive folder wins; an installed program otherwise brings
+// its own.
+QString templatePath(const QString& folder)
+{
+    const QString own = folder + QStringLiteral("/template.html");
+    if (!Installation::runsInstalled() || QFile::exists(own))
+        return own;
+    return Installation::dataFolder() + QStringLiteral("/template.html");
+}
+
+} // namespace
 
 void saveArchive(const QString& page, const QDate& date, const QString& folder)
 {
     const QString path = folder + QLatin1Char('/') + archiveFileName(date);
     if (QFile::exists(path) && !QFile::remove(path))
         return;
-    if (!pagescan::find(page, m::telephone, 0))
+    if (!linerules::cutTelephone(page).marker)
         return;
-    QFile templateFile(folder + QStringLiteral("/template.html"));
+    QFile templateFile(templatePath(folder));
     if (!templateFile.open(QIODevice::ReadOnly)) {
         qWarning("AutoArchiver : impossible d'ouvrir le fichier modèle");
         return;
@@ -146,6 +186,9 @@ void saveArchive(const QString& page, const QDate& date, const QString& folder)
     const std::optional<QString> text =
         fillArchiveTemplate(page, QString::fromLatin1(templateFile.readAll()), date);
     templateFile.close();
+    // Nobody else makes the folder in the user's home for an installed program.
+    if (Installation::runsInstalled())
+        QDir().mkpath(folder);
     QFile archive(path);
     if (text && archive.open(QIODevice::WriteOnly | QIODevice::Truncate))
         archive.write(text->toLatin1());

@@ -12,8 +12,11 @@ QString archiveFileName(const QDate& date);
 // telephone marker.
 std::optional<QString> fillArchiveTemplate(const QString& page, const QString& templ, const QDate& date);
 
-// Replaces the day's archive in `folder` (relative to the current directory) from folder/template.html.
-// Reports nothing; an unreadable template only gives a debug diagnostic. Written in Latin-1, like the
-// template is read.
-void saveArchive(const QString& page, const QDate& date,
-                 const QString& folder = QStringLiteral("Caractéristiques de ligne"));
+// "Caractéristiques de ligne" in the current directory; for an installed program, in the user's
+// documents folder.
+QString archiveFolder();
+
+// Replaces the day's archive in `folder` from folder/template.html (an installed program falls back
+// on the template of its data folder and creates the folder). Reports nothing; an unreadable
+// template only gives a debug diagnostic. Written in Latin-1, like the template is read.
+void saveArchive(const QString& page, const QDate& date, const QString& folder = archiveFolder());

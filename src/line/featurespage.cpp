@@ -1,6 +1,7 @@
 #include "featurespage.h"
 
 #include "linemarkers.h"
+#include "linerules.h"
 #include "pagescan.h"
 
 #include <QRegularExpression>
@@ -74,9 +75,7 @@ PagePos extractIp(const QString& page, PagePos p, LineFeatures& f)
 
 PagePos extractDns(const QString& page, PagePos p, LineFeatures& f)
 {
-    PageCut cut = pagescan::cutUpTo(page, m::dns, p, m::boldEnd);
-    if (!cut.marker)
-        cut = pagescan::cutUpTo(page, m::dnsReverse, 0, m::boldEnd);
+    const PageCut cut = linerules::cutDns(page, p);
     if (!cut.marker) {
         f.dns.shown = false;
         return std::nullopt;
@@ -88,13 +87,13 @@ PagePos extractDns(const QString& page, PagePos p, LineFeatures& f)
 
 PagePos extractFreeboxNumber(const QString& page, PagePos p, LineFeatures& f)
 {
-    const PageCut cut = pagescan::cutFixed(page, m::freeboxNumber, p, m::numberLength);
-    if (!cut.value) {
+    const linerules::FreeboxNumber number = linerules::cutFreeboxNumber(page, p);
+    if (!number.cut.value)
         f.freeboxNumber.shown = false;
-        return m::tableSearchWithoutFreebox;
-    }
-    setValue(f.freeboxNumber, *cut.value, QStringLiteral("Numéro de téléphone Freebox : "), f.summary);
-    return cut.start;
+    else
+        setValue(f.freeboxNumber, *number.cut.value, QStringLiteral("Numéro de téléphone Freebox : "),
+                 f.summary);
+    return number.next;
 }
 
 // The DSLAM name sits before the table's first closing bold tag.
@@ -156,18 +155,13 @@ void extractNotice(const QString& page, LineFeatures& f)
     }
 }
 
-bool isUnbundledOffer(const QString& offer)
-{
-    return offer.contains(u"Freebox") || offer.contains(u"Sagem dégroupé");
-}
-
 } // namespace
 
 LineFeatures extractLineFeatures(const QString& page)
 {
     LineFeatures f;
     initLabels(f);
-    const PageCut tel = pagescan::cutFixed(page, m::telephone, 0, m::numberLength);
+    const PageCut tel = linerules::cutTelephone(page);
     if (!tel.value)
         return f;
     f.telephoneFound = true;
@@ -184,7 +178,7 @@ LineFeatures extractLineFeatures(const QString& page)
     p = extractDns(page, p, f);
     p = extractFreeboxNumber(page, p, f);
 
-    if (isUnbundledOffer(f.offer.value)) {
+    if (linerules::isUnbundledOffer(f.offer.value)) {
         f.layout = FeaturesLayout::Details;
         extractDetails(page, p, f);
     } else {

@@ -49,6 +49,13 @@ struct HttpParser::Impl
         const bool announced = (p->flags & F_CONTENTLENGTH) && !(p->flags & F_CHUNKED);
         self->m_contentLength = announced ? static_cast<qint64>(p->content_length) : -1;
         self->m_keepAlive = http_should_keep_alive(p) != 0;
+        // Interim (1xx), 204 and 304 answers have no body whatever length they announce:
+        // reading one would swallow the next message or wait for bytes that never come.
+        const unsigned status = p->status_code;
+        if (p->type == HTTP_RESPONSE && (status / 100 == 1 || status == 204 || status == 304)) {
+            self->m_contentLength = 0;
+            return 1;
+        }
         return 0;
     }
 

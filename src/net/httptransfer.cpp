@@ -15,10 +15,14 @@ QString text(const char* utf8)
 
 } // namespace
 
-HttpTransfer::HttpTransfer(QObject* parent) : QObject(parent), m_stallTimer(new QTimer(this))
+HttpTransfer::HttpTransfer(QObject* parent)
+    : QObject(parent), m_stallTimer(new QTimer(this)), m_deadlineTimer(new QTimer(this))
 {
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, [this] { fail(text("Le serveur ne répond plus")); });
+    m_deadlineTimer->setSingleShot(true);
+    connect(m_deadlineTimer, &QTimer::timeout, this,
+            [this] { fail(text("Le serveur met trop de temps à répondre")); });
 }
 
 HttpTransfer::~HttpTransfer()
@@ -69,7 +73,9 @@ void HttpTransfer::abort()
 {
     ++m_generation;
     m_queue.clear();
+    releaseTarget();
     m_stallTimer->stop();
+    m_deadlineTimer->stop();
     m_inFlight = false;
     m_busy = false;
     m_parser.reset();
@@ -79,6 +85,23 @@ void HttpTransfer::abort()
 void HttpTransfer::setStallTimeout(int ms)
 {
     m_stallMs = ms;
+}
+
+void HttpTransfer::setDeadline(int ms)
+{
+    m_deadlineMs = ms;
+}
+
+void HttpTransfer::setMaxBodySize(qint64 bytes)
+{
+    m_maxBody = bytes;
+}
+
+void HttpTransfer::releaseTarget()
+{
+    if (m_current.openedHere && m_current.to)
+        m_current.to->close();
+    m_current.openedHere = false;
 }
 
 // Like the toolkit's old HTTP object, work starts once the caller is back in the event loop,
@@ -107,8 +130,15 @@ void HttpTransfer::runQueue()
     }
     m_current = m_queue.dequeue();
     m_retried = false;
-    if (m_current.to && !m_current.to->isOpen())
-        m_current.to->open(QIODevice::WriteOnly);
+    if (m_current.to && !m_current.to->isOpen()) {
+        // Appending, so that requests queued into one buffer follow each other as before.
+        if (!m_current.to->open(QIODevice::WriteOnly | QIODevice::Append)) {
+            fail(text("Impossible d'enregistrer la réponse du serveur"));
+            return;
+        }
+        m_current.openedHere = true;
+    }
+    m_deadlineTimer->start(m_deadlineMs);
     startRequest();
 }
 
@@ -200,13 +230,23 @@ void HttpTransfer::consume(const QByteArray& bytes)
 // False when a progress handler aborted us.
 bool HttpTransfer::deliverBody()
 {
+    const qint64 total = qMax<qint64>(0, m_parser->contentLength());
+    if (total > m_maxBody) {
+        fail(text("Réponse du serveur trop volumineuse"));
+        return false;
+    }
     const QByteArray body = m_parser->takeBody();
     if (body.isEmpty())
         return true;
-    if (m_current.to)
-        m_current.to->write(body);
+    if (m_bodyDone + body.size() > m_maxBody) {
+        fail(text("Réponse du serveur trop volumineuse"));
+        return false;
+    }
+    if (m_current.to && m_current.to->write(body) != body.size()) {
+        fail(text("Impossible d'enregistrer la réponse du serveur"));
+        return false;
+    }
     m_bodyDone += body.size();
-    const qint64 total = qMax<qint64>(0, m_parser->contentLength());
     const quint64 generation = m_generation;
     emit dataReadProgress(static_cast<int>(m_bodyDone), static_cast<int>(total));
     return generation == m_generation;
@@ -215,7 +255,9 @@ bool HttpTransfer::deliverBody()
 void HttpTransfer::requestFinished(bool trailingBytes)
 {
     m_stallTimer->stop();
+    m_deadlineTimer->stop();
     m_inFlight = false;
+    releaseTarget();
     const bool reusable = m_parser->keepAlive() && !trailingBytes;
     m_parser.reset();
     if (reusable && m_socket)
@@ -293,6 +335,8 @@ void HttpTransfer::fail(const QString& message)
 void HttpTransfer::finishQueue(bool error)
 {
     m_stallTimer->stop();
+    m_deadlineTimer->stop();
+    releaseTarget();
     m_inFlight = false;
     m_busy = false;
     m_parser.reset();

@@ -32,7 +32,8 @@ public:
 
     void setHost(const QString& host, quint16 port = 80);
     // Writes exactly "GET <target> HTTP/1.1", the given headers in order, and a blank line.
-    // The body goes into `to`, opened write-only when it is closed; null discards it.
+    // The body goes into `to`, opened for appending when it is closed and closed again when the
+    // request ends (so a QBuffer can be emptied before the next one); null discards it.
     void get(const QString& target, const QList<Header>& headers, QIODevice* to);
 
     // Drops the current transfer and the queue; done() is not emitted for them, since the
@@ -42,6 +43,12 @@ public:
     // A transfer that receives nothing for this long fails (default 30 seconds).
     void setStallTimeout(int ms);
     int stallTimeout() const { return m_stallMs; }
+    // A request not answered in full within this long fails, however steadily bytes trickle
+    // in (default 10 minutes: room for the rate test's 4 MB on a slow line).
+    void setDeadline(int ms);
+    // A body larger than this fails instead of being kept (default 16 MB).
+    void setMaxBodySize(qint64 bytes);
+    qint64 maxBodySize() const { return m_maxBody; }
 
     // Requests not sent yet, with the host and port each will go to; lets a caller check
     // what a helper queued without a server on that host.
@@ -70,6 +77,8 @@ private:
         quint16 port = 80;
         QByteArray request;
         QPointer<QIODevice> to;
+        // We opened `to`, so we close it when the request ends and the caller can empty it.
+        bool openedHere = false;
     };
 
     void schedule();
@@ -86,6 +95,7 @@ private:
     void fail(const QString& message);
     void finishQueue(bool error);
     void dropSocket();
+    void releaseTarget();
     bool connectionUsable() const;
 
     QQueue<Op> m_queue;
@@ -110,5 +120,8 @@ private:
 
     QTimer* m_stallTimer = nullptr;
     int m_stallMs = 30000;
+    QTimer* m_deadlineTimer = nullptr;
+    int m_deadlineMs = 10 * 60 * 1000;
+    qint64 m_maxBody = 16 * 1024 * 1024;
     QString m_errorString;
 };

@@ -14,8 +14,10 @@ void webRequest(const QString& host, const QString& path, HttpTransfer* http, QI
     headers.append(HttpTransfer::Header("Host", host.toLatin1()));
     QString target = path;
     if (useProxy) {
-        const int port = Settings::integer(Settings::Key::ProxyPort);
-        http->setHost(Settings::string(Settings::Key::ProxyIP), static_cast<quint16>(port));
+        // A number past the last port must not wrap round to another one: port 0 fails to connect.
+        const int stored = Settings::integer(Settings::Key::ProxyPort);
+        const quint16 port = stored >= 1 && stored <= 65535 ? static_cast<quint16>(stored) : 0;
+        http->setHost(Settings::string(Settings::Key::ProxyIP), port);
         target = QStringLiteral("http://") + host + path;
     } else {
         http->setHost(host, 80);

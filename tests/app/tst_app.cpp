@@ -1,17 +1,19 @@
 #include "app/aboutformimpl.h"
-#include "base/datetext.h"
 #include "app/mainformimpl.h"
-#include "base/settings.h"
 #include "app/startup.h"
 #include "app/trayicon.h"
 #include "app/trayprobe.h"
-#include "widgets/windowopener.h"
+#include "base/buildconstants.h"
+#include "base/datetext.h"
+#include "base/scramble.h"
+#include "base/settings.h"
+#include "billing/invoicesformimpl.h"
 #include "common/testsupport.h"
 #include "config/configurationformimpl.h"
 #include "net/httptransfer.h"
-#include "base/scramble.h"
 #include "providersim.h"
-#include "base/buildconstants.h"
+#include "telephony/telephonyformimpl.h"
+#include "widgets/windowopener.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -61,7 +63,7 @@ private slots:
         useSimulator();
         Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
         m_sim.clearRequests();
-        m_sim.setVersion("2.0");
+        m_sim.setVersion(TAVLIN_VERSION_TEXT);
         DateText::setClock({});
     }
 
@@ -151,15 +153,18 @@ private slots:
         window.showTel();
         const QString gate = QStringLiteral("Vous ne bénéficiez pas encore du service téléphonie.");
         QCOMPARE(recorder.texts.contains(gate), blocked);
+        // The telephony window lives for the run: close it before its pages arrive.
+        QCOMPARE(WindowOpener::instance<TelephonyFormImpl>().isNull(), blocked);
+        delete WindowOpener::instance<TelephonyFormImpl>();
     }
 
     void updateCheck_data()
     {
         QTest::addColumn<QByteArray>("published");
         QTest::addColumn<bool>("newer");
-        QTest::newRow("same") << QByteArray("2.0") << false;
+        QTest::newRow("same") << QByteArray(TAVLIN_VERSION_TEXT) << false;
         QTest::newRow("newer") << QByteArray("2.1") << true;
-        QTest::newRow("same with line break") << QByteArray("2.0\n") << true;
+        QTest::newRow("same with line break") << QByteArray(TAVLIN_VERSION_TEXT "\n") << true;
         QTest::newRow("10.0 sorts before") << QByteArray("10.0") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
@@ -214,7 +219,8 @@ private slots:
         Startup startup;
         startup.showMainWindow();
         QVERIFY(!startup.mainWindow()->isVisible());
-        QCoreApplication::processEvents();
+        // Long enough for a request, had one been sent, to reach the simulator.
+        QTest::qWait(1000);
         QCOMPARE(versionRequests(), 0);
         startup.mainWindow()->show();
         QTRY_COMPARE_WITH_TIMEOUT(versionRequests(), 1, 5000);
@@ -355,10 +361,15 @@ private slots:
             QCOMPARE(actions.at(i)->text(), logins.at(i));
             QCOMPARE(actions.at(i)->data().toInt(), i);
         }
+        // The second mailbox goes to the webmail launcher, which hands a loopback page to the browser.
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
         actions.at(1)->trigger();
-        QCOMPARE(recorder.texts.size(), 1);
-        QVERIFY2(recorder.texts.first().contains(QStringLiteral("« bob »")),
-                 qPrintable(recorder.texts.first()));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QVERIFY(recorder.texts.isEmpty());
+        QCOMPARE(catcher.urls.size(), 1);
+        QCOMPARE(catcher.urls.first().host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(MainFormImpl::mailBoxLogin(1), QStringLiteral("bob"));
         QCOMPARE(MainFormImpl::mailBoxLogin(5), QString());
     }
 
@@ -385,6 +396,9 @@ private slots:
         window.showInvoices();
         const bool configuring = !WindowOpener::instance<ConfigurationFormImpl>().isNull();
         QCOMPARE(configuring, !login && !password);
+        // Closed before its pages arrive, so no alert of it outlives this test.
+        QCOMPARE(WindowOpener::instance<InvoicesFormImpl>().isNull(), configuring);
+        delete WindowOpener::instance<InvoicesFormImpl>();
         if (configuring)
             WindowOpener::instance<ConfigurationFormImpl>()->close();
         QTRY_VERIFY_WITH_TIMEOUT(WindowOpener::instance<ConfigurationFormImpl>().isNull(), 2000);
@@ -452,7 +466,7 @@ private slots:
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         AboutFormImpl about;
-        QCOMPARE(about.mpVersionLabel->text(), QStringLiteral("2.0"));
+        QCOMPARE(about.mpVersionLabel->text(), QStringLiteral(TAVLIN_VERSION_TEXT));
         ModalRecorder recorder;
         QTest::mouseClick(about.findChild<MyButton*>(button), Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl(target)});

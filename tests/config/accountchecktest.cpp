@@ -1,5 +1,8 @@
 #include "tst_config.h"
 
+#include "widgets/alertformimpl.h"
+#include "widgets/modal.h"
+
 #include "app/mainformimpl.h"
 #include "base/buildconstants.h"
 #include "base/scramble.h"
@@ -261,6 +264,57 @@ void ConfigTest::returnKeySaves()
     QVERIFY(m_alerts->texts.isEmpty());
 }
 
+// Return closes the alert shown over the dialog, and only the alert: the dialog's own Return
+// action (save and check again) must not fire behind it.
+void ConfigTest::returnOnAlertStaysThere()
+{
+    storeAccount(QStringLiteral("demo"), QStringLiteral("mauvais"));
+    ConfigurationFormImpl* dialog = openDialog();
+    int alerts = 0;
+    Modal::setAnswerer([&alerts](QDialog* shown) {
+        ++alerts;
+        if (auto* alert = qobject_cast<AlertFormImpl*>(shown))
+            QTest::keyClick(alert->mpMsgLabel, Qt::Key_Return);
+        return int(QDialog::Accepted);
+    });
+    dialog->saveSettings();
+    QTRY_COMPARE_WITH_TIMEOUT(alerts, 1, 5000);
+    // Long enough for a second check to reach the simulator and fail.
+    QTest::qWait(1500);
+    QCOMPARE(alerts, 1);
+    QCOMPARE(m_sim.requests().size(), 1);
+    QVERIFY(!m_dialog.isNull());
+}
+
+void ConfigTest::proxyPortTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("usual port") << "8080"
+                                << "8080";
+    QTest::newRow("last port") << "65535"
+                               << "65535";
+    QTest::newRow("past the last port") << "65536"
+                                        << "6553";
+    QTest::newRow("far past it") << "70000"
+                                 << "7000";
+    QTest::newRow("letters") << "80a"
+                             << "80";
+}
+
+// 65536 + N would otherwise reach port N.
+void ConfigTest::proxyPortTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    ConfigurationFormImpl* dialog = openDialog();
+    dialog->showProxyTab();
+    dialog->proxyPage()->mpUseProxyChkBox->setChecked(true);
+    dialog->proxyPage()->mpPortText->clear();
+    QTest::keyClicks(dialog->proxyPage()->mpPortText, typed);
+    QCOMPARE(dialog->proxyPage()->mpPortText->text(), kept);
+}
+
 void ConfigTest::cancelWritesNothing()
 {
     storeAccount(QStringLiteral("demo"), QStringLiteral("freebox"));
@@ -271,6 +325,8 @@ void ConfigTest::cancelWritesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), 5000);
     QCOMPARE(Settings::string(Key::AccountLogin), QStringLiteral("demo"));
     QVERIFY(!Settings::contains(Key::Archivage));
+    // Long enough for a check, had one been sent, to reach the simulator.
+    QTest::qWait(1000);
     QVERIFY(m_sim.requests().isEmpty());
 }
 

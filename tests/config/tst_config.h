@@ -60,6 +60,9 @@ private slots:
     void refusedThenAccepted();
     void returnKeySaves_data();
     void returnKeySaves();
+    void returnOnAlertStaysThere();
+    void proxyPortTyped_data();
+    void proxyPortTyped();
     void cancelWritesNothing();
     void cancelWhileChecking();
     void openTwiceRaisesSameDialog();

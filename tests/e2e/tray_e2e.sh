@@ -1,7 +1,7 @@
 #!/bin/sh
-# End to end under a real X server: the tray icon docks in an XEmbed tray (trayer), a left
-# click shows the main window, a right click opens the tray menu, and the icon comes back
-# when the panel restarts.
+# End to end under a real X server: the program starts before the panel (as at logon) and its
+# icon docks in the XEmbed tray (trayer) once that appears, a left click shows the main
+# window, a right click opens the tray menu, and the icon comes back when the panel restarts.
 # Usage: tray_e2e.sh <tavlin executable> <demo-settings executable>   (run inside xvfb-run)
 set -u
 TAVLIN="$1"
@@ -14,9 +14,7 @@ fail() { echo "FAIL: $*"; xwininfo -root -tree | head -40; exit 1; }
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
 export XDG_CONFIG_HOME="$WORK"
 
-trayer --edge bottom --align center --widthtype pixel --width 120 --height 32 \
-    --SetDockType false --transparent false >"$WORK/trayer.log" 2>&1 &
-PANEL=$!
+PANEL=""
 
 # Hidden at start (tray mode), an account stored so no prompt opens, no proxy reachable.
 "$DEMO_SETTINGS" --proxy-port 1
@@ -32,12 +30,14 @@ wait_for() { # command, tries of 0.2 s
     return 1
 }
 
-# The main window shows at start (no AutoStart); hide it through the tray later.
+# The main window shows at start (no AutoStart), with no tray yet.
 wait_for "xdotool search --onlyvisible --name '^Tavlin\$'" 100 || fail "main window never showed"
 MAIN="$(xdotool search --onlyvisible --name '^Tavlin$' | head -1)"
-# Its hide button (to the tray) sits at 236,10 in the window.
-xdotool mousemove --window "$MAIN" --sync 245 18 click 1
-wait_for "! xdotool search --onlyvisible --name '^Tavlin\$'" 50 || fail "the hide button did not hide the window"
+
+# The panel comes up after the program.
+trayer --edge bottom --align center --widthtype pixel --width 120 --height 32 \
+    --SetDockType false --transparent false >"$WORK/trayer.log" 2>&1 &
+PANEL=$!
 
 # The icon is embedded when trayer's tray holds a child window of ours.
 ICON=""
@@ -51,7 +51,11 @@ find_icon() {
 wait_for "true" 1
 i=0; while [ $i -lt 100 ] && ! find_icon; do sleep 0.2; i=$((i + 1)); done
 [ -n "$ICON" ] || fail "the tray icon was not embedded"
-echo "icon window $ICON"
+echo "icon window $ICON, docked in a tray that appeared after start"
+
+# Only now that the tray is known to be up: its hide button (236,10 in the window) hides it.
+xdotool mousemove --window "$MAIN" --sync 245 18 click 1
+wait_for "! xdotool search --onlyvisible --name '^Tavlin\$'" 50 || fail "the hide button did not hide the window"
 
 eval "$(xdotool getwindowgeometry --shell "$ICON")"
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2))

@@ -83,6 +83,9 @@ void LineTest::activationCopyText_data()
                                      << "a\n\rb\n\rc\r\nd";
     QTest::newRow("no line break") << "Inscription enregistrée"
                                    << "Inscription enregistrée";
+    QTest::newRow("step pictures left out") << QString(QChar::ObjectReplacementCharacter) + "Étape 1\n\n\n" +
+                                                   QChar::ObjectReplacementCharacter + "Étape 2"
+                                            << "Étape 1\n\rÉtape 2";
 }
 
 void LineTest::activationCopyText()

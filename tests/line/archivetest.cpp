@@ -1,7 +1,7 @@
 #include "tst_line.h"
 
-#include "line/archive.h"
 #include "base/frenchdate.h"
+#include "line/archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -238,6 +238,18 @@ void LineTest::archiveTemplate()
         fillArchiveTemplate(fixture(QStringLiteral("degroupe.html")), templ, newYear);
     QVERIFY(text);
     QCOMPARE(*text, expected);
+}
+
+// A page value that looks like a placeholder is copied as text: filling it again would let a
+// small page grow without bound.
+void LineTest::archiveValuesStayText()
+{
+    QString page = fixture(QStringLiteral("degroupe.html"));
+    QVERIFY(page.contains(QStringLiteral("BOB75")));
+    page.replace(QStringLiteral("BOB75"), QStringLiteral("$length$NRA$date"));
+    const std::optional<QString> text = fillArchiveTemplate(page, QStringLiteral("[$NRA] [$date]"), newYear);
+    QVERIFY(text);
+    QCOMPARE(*text, QStringLiteral("[$length$NRA$date] [1 janvier 2027]"));
 }
 
 void LineTest::archiveWithoutTelephone()

@@ -28,6 +28,7 @@ private slots:
     void archiveValues();
     void archiveTemplate_data();
     void archiveTemplate();
+    void archiveValuesStayText();
     void archiveWithoutTelephone();
     void saveArchiveLatin1();
     void saveArchiveSameDay();

@@ -1,14 +1,14 @@
-#include "base/datetext.h"
 #include "app/mainformimpl.h"
-#include "base/settings.h"
 #include "app/trayprobe.h"
-#include "widgets/windowopener.h"
+#include "base/buildconstants.h"
+#include "base/datetext.h"
+#include "base/settings.h"
 #include "common/testsupport.h"
 #include "line/activationformimpl.h"
 #include "line/featuresformimpl.h"
 #include "net/httptransfer.h"
 #include "providersim.h"
-#include "base/buildconstants.h"
+#include "widgets/windowopener.h"
 
 #include <QClipboard>
 #include <QTcpServer>
@@ -244,8 +244,34 @@ private slots:
         QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
         const QString first = QApplication::clipboard()->text();
         QVERIFY(!first.isEmpty());
+        QVERIFY(first.contains(QStringLiteral("tape")));
+        // The step pictures are not text.
+        QVERIFY(!first.contains(QChar::ObjectReplacementCharacter));
         QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(QApplication::clipboard()->text(), first);
+    }
+
+    void closedWhileLoading_data()
+    {
+        QTest::addColumn<bool>("activation");
+        QTest::newRow("line characteristics") << false;
+        QTest::newRow("activation") << true;
+    }
+
+    // The reply never comes once the window is gone: its wait cursor must go with it.
+    void closedWhileLoading()
+    {
+        QFETCH(bool, activation);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        useAccount(QStringLiteral("demo"), QStringLiteral("freebox"), silent.serverPort());
+        QPointer<QDialog> window =
+            activation ? static_cast<QDialog*>(WindowOpener::open<ActivationFormImpl>(nullptr))
+                       : static_cast<QDialog*>(WindowOpener::open<FeaturesFormImpl>(nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::overrideCursor() != nullptr, 2000);
+        window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
     }
 
     void activationFailures_data()

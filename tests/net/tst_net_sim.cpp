@@ -3,8 +3,8 @@
 #include "net/webrequest.h"
 #include "providersim.h"
 
-#include "base/settings.h"
 #include "base/buildconstants.h"
+#include "base/settings.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -94,6 +94,7 @@ private slots:
     void pipelinedRequests();
     void recordsRequestBytes();
     void closeAfterResponse();
+    void boundedRequests();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -261,6 +262,28 @@ void TestSim::closeAfterResponse()
     QCOMPARE(done[0][0].toBool(), false);
     QCOMPARE(buffer.data(), QByteArray("2.12.1"));
     QCOMPARE(m_sim.requests().size(), 2);
+}
+
+// Serving the demo for hours: an oversized request is refused, and the log keeps the newest.
+void TestSim::boundedRequests()
+{
+    Client big(m_sim.port());
+    big.send("POST /horde/imp/redirect.php HTTP/1.1\r\nHost: " TAVLIN_WEB_HOST
+             "\r\nContent-Length: 3000000\r\n\r\n" +
+             QByteArray(3000000, 'x'));
+    QTRY_VERIFY_WITH_TIMEOUT(big.closed, Timeout);
+    QCOMPARE(big.replies.size(), 1);
+    QCOMPARE(big.replies[0].status, 413);
+    QVERIFY(m_sim.requests().isEmpty());
+
+    Client many(m_sim.port());
+    QByteArray burst;
+    for (int i = 0; i < 1100; ++i)
+        burst += request("/version.php?n=" + QByteArray::number(i), TAVLIN_WEB_HOST);
+    many.send(burst);
+    QTRY_COMPARE_WITH_TIMEOUT(many.replies.size(), 1100, Timeout);
+    QCOMPARE(m_sim.requests().size(), 1000);
+    QVERIFY(m_sim.requests().last().startsWith("GET /version.php?n=1099 "));
 }
 
 QTEST_MAIN(TestSim)

@@ -41,6 +41,9 @@ private slots:
     void bodies();
     void failures_data();
     void failures();
+    void limits_data();
+    void limits();
+    void bufferEmptiedBetweenRequests();
     void unreachable_data();
     void unreachable();
 
@@ -105,6 +108,10 @@ void TestTransfer::queuedRequestBytes_data()
                                           << "10.1.2.3" << 3128 << proxied;
     QTest::newRow("proxy drops the referer") << true << "3128" << referer << "10.1.2.3" << 3128 << proxied;
     QTest::newRow("proxy port not a number") << true << "proxy" << referer << "10.1.2.3" << 0 << proxied;
+    QTest::newRow("proxy port past the last does not wrap")
+        << true << "65616" << referer << "10.1.2.3" << 0 << proxied;
+    QTest::newRow("negative proxy port") << true << "-1" << referer << "10.1.2.3" << 0 << proxied;
+    QTest::newRow("last proxy port") << true << "65535" << referer << "10.1.2.3" << 65535 << proxied;
 }
 
 void TestTransfer::queuedRequestBytes()
@@ -207,6 +214,13 @@ void TestTransfer::bodies_data()
          RawServer::After::Keep, "moved"},
         {"interim 100 skipped", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
          RawServer::After::Keep, "ok"},
+        {"interim 100 with a length has no body",
+         "HTTP/1.1 100 Continue\r\nContent-Length: 3\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         RawServer::After::Keep, "ok"},
+        {"204 with a length has no body", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\n",
+         RawServer::After::Keep, ""},
+        {"304 with a length has no body", "HTTP/1.1 304 Not Modified\r\nContent-Length: 5\r\n\r\n",
+         RawServer::After::Keep, ""},
     };
     for (const Case& c : cases) {
         QTest::newRow(c.name) << c.reply << c.after << c.body;
@@ -230,7 +244,8 @@ void TestTransfer::bodies()
 
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
     QCOMPARE(done[0][0].toBool(), false);
-    QVERIFY(buffer.isOpen());
+    // Closed again, so that the caller can empty it for its next request.
+    QVERIFY(!buffer.isOpen());
     QCOMPARE(buffer.data(), body);
     QCOMPARE(server.requests, QList<QByteArray>{getRequest("/page")});
 }
@@ -288,6 +303,93 @@ void TestTransfer::failures()
     // The rest of the queue is dropped.
     QCOMPARE(server.requests, QList<QByteArray>{getRequest("/first")});
     QVERIFY(http.queuedRequests().isEmpty());
+}
+
+// Refuses to go on, whatever else the server does: a write that fails, a body above the limit
+// (announced or not), bytes that trickle in past the deadline.
+void TestTransfer::limits_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("byteByByte");
+    QTest::addColumn<int>("maxBody");
+    QTest::addColumn<int>("deadline");
+    QTest::addColumn<bool>("failingDevice");
+    QTest::addColumn<QString>("error");
+
+    const QString tooBig = QStringLiteral("Réponse du serveur trop volumineuse");
+    const QByteArray chunked =
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + QByteArray("8\r\n01234567\r\n").repeated(8);
+    QTest::newRow("announced length above the limit")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\nabc") << false << 1000 << 60000
+        << false << tooBig;
+    QTest::newRow("endless chunked body") << chunked << false << 40 << 60000 << false << tooBig;
+    QTest::newRow("at the limit is fine") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfour")
+                                          << false << 4 << 60000 << false << QString();
+    QTest::newRow("trickling past the deadline")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 400\r\n\r\n") + QByteArray(400, 'x') << true << 1000
+        << 200 << false << QStringLiteral("Le serveur met trop de temps à répondre");
+    QTest::newRow("write refused") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfour") << false
+                                   << 1000 << 60000 << true
+                                   << QStringLiteral("Impossible d'enregistrer la réponse du serveur");
+}
+
+namespace {
+// A destination that opens but takes nothing, like a full disk.
+class RefusingDevice : public QIODevice
+{
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+} // namespace
+
+void TestTransfer::limits()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, byteByByte);
+    QFETCH(int, maxBody);
+    QFETCH(int, deadline);
+    QFETCH(bool, failingDevice);
+    QFETCH(QString, error);
+    RawServer server;
+    server.addReply(reply, RawServer::After::Keep, byteByByte);
+
+    HttpTransfer http;
+    http.setMaxBodySize(maxBody);
+    http.setDeadline(deadline);
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer buffer;
+    RefusingDevice refusing;
+    http.setHost(QStringLiteral("127.0.0.1"), server.port());
+    http.get(QStringLiteral("/big"), {{"Host", "example.test"}},
+             failingDevice ? static_cast<QIODevice*>(&refusing) : &buffer);
+
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(done[0][0].toBool(), !error.isEmpty());
+    if (!error.isEmpty())
+        QCOMPARE(http.errorString(), error);
+    QVERIFY(buffer.size() <= maxBody);
+}
+
+// A window that fetches twice into one buffer reads the second page alone.
+void TestTransfer::bufferEmptiedBetweenRequests()
+{
+    RawServer server;
+    server.addReply("HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\nfirst page.");
+    server.addReply("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecond");
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer buffer;
+    http.setHost(QStringLiteral("127.0.0.1"), server.port());
+    http.get(QStringLiteral("/one"), {{"Host", "example.test"}}, &buffer);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
+    QCOMPARE(buffer.data(), QByteArray("first page."));
+
+    buffer.setData(QByteArray());
+    http.get(QStringLiteral("/two"), {{"Host", "example.test"}}, &buffer);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, Timeout);
+    QCOMPARE(done[1][0].toBool(), false);
+    QCOMPARE(buffer.data(), QByteArray("second"));
 }
 
 void TestTransfer::unreachable_data()

@@ -146,25 +146,46 @@ private slots:
         QVERIFY(f.button->grab().toImage() != plain);
     }
 
-    void dragWithAnyButton_data()
+    void drag_data()
     {
         QTest::addColumn<Qt::MouseButton>("button");
-        QTest::newRow("left") << Qt::LeftButton;
-        QTest::newRow("right") << Qt::RightButton;
+        QTest::addColumn<bool>("onImageButton");
+        QTest::addColumn<QPoint>("travel");
+        QTest::newRow("left, from the window") << Qt::LeftButton << false << QPoint(30, 20);
+        QTest::newRow("right, from the window") << Qt::RightButton << false << QPoint(30, 20);
+        QTest::newRow("from an image button") << Qt::LeftButton << true << QPoint(30, 20);
+        QTest::newRow("from an image button, backwards") << Qt::LeftButton << true << QPoint(-7, -3);
+        QTest::newRow("click on an image button") << Qt::LeftButton << true << QPoint(0, 0);
     }
 
-    void dragWithAnyButton()
+    // The window follows the mouse's travel, whichever of its parts took the press.
+    void drag()
     {
         QFETCH(Qt::MouseButton, button);
-        QWidget window;
-        Frameless::setup(&window, false);
-        Frameless::makeDraggable(&window);
-        window.setGeometry(100, 100, 50, 50);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), QPointF(110, 110), button, button, {});
-        QCoreApplication::sendEvent(&window, &press);
-        QMouseEvent move(QEvent::MouseMove, QPointF(40, 30), QPointF(140, 130), Qt::NoButton, button, {});
-        QCoreApplication::sendEvent(&window, &move);
-        QCOMPARE(window.pos(), QPoint(130, 120));
+        QFETCH(bool, onImageButton);
+        QFETCH(QPoint, travel);
+        DragBehaviour::setSystemMoveAllowed(false);
+        QDialog window;
+        MyButton* image = new MyButton(&window);
+        image->setGeometry(20, 20, 16, 16);
+        Frameless::setupWindow(&window, QString(), false);
+        window.setGeometry(100, 100, 60, 60);
+        // An earlier press elsewhere must not be where the next drag starts from.
+        QMouseEvent earlier(QEvent::MouseButtonPress, QPointF(50, 50), QPointF(150, 150), button, button, {});
+        QCoreApplication::sendEvent(&window, &earlier);
+        QMouseEvent earlierRelease(QEvent::MouseButtonRelease, QPointF(50, 50), QPointF(150, 150), button, {},
+                                   {});
+        QCoreApplication::sendEvent(&window, &earlierRelease);
+
+        QWidget* target = onImageButton ? static_cast<QWidget*>(image) : &window;
+        const QPointF local(5, 5);
+        const QPointF global = QPointF(target->mapTo(&window, QPoint(5, 5)) + window.pos());
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, {});
+        QCoreApplication::sendEvent(target, &press);
+        QMouseEvent move(QEvent::MouseMove, local + travel, global + travel, Qt::NoButton, button, {});
+        QCoreApplication::sendEvent(target, &move);
+        QCOMPARE(window.pos(), QPoint(100, 100) + travel);
+        DragBehaviour::setSystemMoveAllowed(true);
     }
 
     void alertCloses_data()

@@ -15,6 +15,9 @@ int main(int argc, char** argv)
     parser.addOption(
         {QStringLiteral("proxy-port"), QStringLiteral("Simulator port."), QStringLiteral("port")});
     parser.addOption({QStringLiteral("no-account"), QStringLiteral("Store no account (first-run prompt).")});
+    parser.addOption({QStringLiteral("imap-port"),
+                      QStringLiteral("The simulator's IMAP port: watch its demo mailboxes for unread mail."),
+                      QStringLiteral("port")});
     parser.addHelpOption();
     parser.process(app);
 
@@ -28,6 +31,17 @@ int main(int argc, char** argv)
     if (!parser.isSet(QStringLiteral("no-account"))) {
         Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
         Settings::setPassword(Settings::Key::AccountPassword, QStringLiteral("freebox"));
+    }
+    if (parser.isSet(QStringLiteral("imap-port"))) {
+        Settings::setValue(Settings::Key::ImapAddress, QStringLiteral("127.0.0.1"));
+        Settings::setValue(Settings::Key::ImapPort, parser.value(QStringLiteral("imap-port")));
+        Settings::setValue(Settings::Key::Notification, true);
+        // One mailbox with unread mail, one without, one whose stored password is out of date.
+        const QString accounts = Settings::Key::MailAccounts + QLatin1Char('/');
+        if (!Settings::contains(accounts + QStringLiteral("demo")))
+            Settings::setPassword(accounts + QStringLiteral("demo"), QStringLiteral("freebox"));
+        Settings::setPassword(accounts + QStringLiteral("vide"), QStringLiteral("freebox"));
+        Settings::setPassword(accounts + QStringLiteral("ancien"), QStringLiteral("oublie"));
     }
     return 0;
 }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The invoice list page of the subscriber site, ready for the list box.
+struct InvoiceList
+{
+    bool markerFound = false; // "<td valign="top"><ul><li>" was there: the expected page
+    QStringList labels;       // list texts in page order; equal labels all stay
+    // Label -> full address of the invoice; of equal labels the later one's address wins.
+    QHash<QString, QString> addresses;
+    // "/conso/" + the link's href. The television link only counts after the telephone one.
+    std::optional<QString> phonePath;
+    std::optional<QString> tvPath;
+};
+
+// `siteBase` is "http://" + the subscriber site's host, without a trailing slash.
+InvoiceList extractInvoiceList(const QString& page, const QString& siteBase);
+
+// Window heights, each cutting the window below one of its bands.
+namespace InvoicesHeight {
+constexpr int Full = 600;     // invoices, telephone and television
+constexpr int Phone = 475;    // invoices and telephone
+constexpr int TvFailed = 477; // after a television failure
+constexpr int List = 263;     // invoices only
+} // namespace InvoicesHeight
+
+// Which consumption pages the window asks for, and the height it then fixes, if any.
+struct ConsumptionPlan
+{
+    bool phone = false;
+    bool tv = false;
+    std::optional<int> height;
+};
+
+ConsumptionPlan planConsumption(const InvoiceList& list, int offer);
+
+// The window height fixed at first show; nullopt keeps the full 600.
+std::optional<int> initialInvoicesHeight(int offer);
+
+// The current period of the telephone consumption page.
+struct PhoneConsumption
+{
+    bool markerFound = false; // "Consommation courante --"
+    QString title;            // the line's title, after the marker up to "</b>"
+    // Each: the amount + " euros TTC", or "Pas de communication" when its category is missing.
+    QString mobiles;
+    QString international;
+    QString shortNumbers;
+    QString total;
+};
+
+PhoneConsumption extractPhoneConsumption(const QString& page);
+
+// The subscriptions of the television consumption page.
+struct TvConsumption
+{
+    bool markerFound = false; // "abonnements en cours"
+    QString rowsHtml;         // "<tr><td>…</tr>" per channel or pack, "&euro;" spelt "euros"
+    QString totalText;        // "<tr>" + the total table's cell, stripped of its markup
+    int rowCount = 0;         // occurrences of "<tr><td>" in rowsHtml
+    // More rows than the box shows: it scrolls.
+    bool scrollable() const { return rowCount > 2; }
+};
+
+TvConsumption extractTvConsumption(const QString& page);

@@ -1,0 +1,219 @@
+#include "billing/invoicesformimpl.h"
+
+#include "base/buildconstants.h"
+#include "base/offer.h"
+#include "billing/billingpages.h"
+#include "net/accountpage.h"
+#include "net/httptransfer.h"
+#include "net/webrequest.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/browser.h"
+#include "widgets/frameless.h"
+#include "widgets/pagefetch.h"
+#include "widgets/skin.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTextEdit>
+
+namespace {
+
+const QString SiteBase = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
+const QString ChannelTableHead = QStringLiteral(
+    "<table><tr><td width=\"220\"><b>Vos chaînes - Vos packs</b></td><td><b>Tarifs</b></td></tr>");
+
+QString pageOf(const QBuffer& buffer)
+{
+    return QString::fromLatin1(buffer.data());
+}
+
+void append(QLabel* label, const QString& value)
+{
+    label->setText(label->text() + value);
+}
+
+} // namespace
+
+InvoicesFormImpl::InvoicesFormImpl(QWidget*) : InvoicesForm(nullptr), m_http(new HttpTransfer(this))
+{
+    Frameless::setupWindow(this, QStringLiteral("factures_fond.png"), true);
+    m_offer = Offer::current().id;
+    skinWidgets();
+    connect(mpInvoicesList, &QListWidget::itemDoubleClicked, this, &InvoicesFormImpl::showInvoice);
+    mpInvoicesList->installEventFilter(this);
+}
+
+InvoicesFormImpl::~InvoicesFormImpl()
+{
+    m_http->abort();
+}
+
+void InvoicesFormImpl::skinWidgets()
+{
+    mpQuitButton->setPixmap(QStringLiteral("factures_close.png"));
+    mpDetailButton->setTransparency(true);
+    QPalette link = mpDetailButton->palette();
+    link.setColor(QPalette::WindowText, QColor(0x1f, 0x4e, 0xa8));
+    mpDetailButton->setPalette(link);
+
+    // The channel box keeps its text readable while it is disabled (one or two rows).
+    QPalette box = mpChanEdit->palette();
+    box.setBrush(QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("tv_edit_fond.png"))));
+    box.setColor(QPalette::Disabled, QPalette::Text, box.color(QPalette::Active, QPalette::Text));
+    mpChanEdit->setPalette(box);
+}
+
+void InvoicesFormImpl::showEvent(QShowEvent* event)
+{
+    if (m_firstShow) {
+        m_firstShow = false;
+        if (const std::optional<int> height = initialInvoicesHeight(m_offer))
+            setFixedHeight(*height);
+        getInvoicesData();
+    }
+    InvoicesForm::showEvent(event);
+}
+
+// Return or Enter on an entry opens it as a double click does.
+bool InvoicesFormImpl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mpInvoicesList && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        QListWidgetItem* item = mpInvoicesList->currentItem();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item) {
+            emit mpInvoicesList->itemDoubleClicked(item);
+            return true;
+        }
+    }
+    return InvoicesForm::eventFilter(watched, event);
+}
+
+void InvoicesFormImpl::getInvoicesData()
+{
+    m_cursor.push();
+    m_invoicesRoute = connect(m_http, &HttpTransfer::done, this, &InvoicesFormImpl::printInvoicesData);
+    m_invoicesBuffer.setData(QByteArray());
+    requestAccountPage(QStringLiteral("/conso/liste-factures.pl"), m_http, &m_invoicesBuffer);
+}
+
+void InvoicesFormImpl::printInvoicesData(bool error)
+{
+    if (error || m_invoicesBuffer.data().isEmpty()) {
+        m_cursor.pop();
+        alertAndClose(this, QStringLiteral("Impossible de récupérer vos factures auprès de Free."));
+        return;
+    }
+    const InvoiceList list = extractInvoiceList(pageOf(m_invoicesBuffer), SiteBase);
+    if (!list.markerFound) {
+        m_cursor.pop();
+        alertAndClose(this, providerUnavailableMessage());
+        return;
+    }
+    m_invoices = list.addresses;
+    mpInvoicesList->addItems(list.labels);
+
+    const ConsumptionPlan plan = planConsumption(list, m_offer);
+    if (plan.phone)
+        getPhoneData(*list.phonePath);
+    if (plan.tv)
+        getTVData(*list.tvPath);
+    if (plan.height)
+        setFixedHeight(*plan.height);
+    m_cursor.pop();
+}
+
+bool InvoicesFormImpl::showInvoice(QListWidgetItem* item)
+{
+    const QString address = item ? m_invoices.value(item->text()) : QString();
+    if (openInBrowser(this, address))
+        return true;
+    AlertFormImpl::alert(this, QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
+    return false;
+}
+
+void InvoicesFormImpl::showDetailedInvoice()
+{
+    if (!m_detailedInvoice.isNull())
+        openInBrowser(this, m_detailedInvoice);
+}
+
+// Queued behind the television request when both are sent: the one done() that follows runs
+// the telephone handler, then the television one.
+void InvoicesFormImpl::getPhoneData(const QString& path)
+{
+    m_cursor.push();
+    m_detailedInvoice = SiteBase + path;
+    disconnect(m_invoicesRoute);
+    connect(m_http, &HttpTransfer::done, this, &InvoicesFormImpl::printPhoneData);
+    m_phoneBuffer.setData(QByteArray());
+    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path, m_http, &m_phoneBuffer);
+}
+
+void InvoicesFormImpl::printPhoneData(bool error)
+{
+    if (error || m_phoneBuffer.data().isEmpty()) {
+        m_cursor.pop();
+        AlertFormImpl::alert(
+            this, QStringLiteral("Impossible de récupérer votre consommation téléphonique auprès de Free."));
+        setFixedHeight(InvoicesHeight::List);
+        return;
+    }
+    const PhoneConsumption phone = extractPhoneConsumption(pageOf(m_phoneBuffer));
+    if (!phone.markerFound) {
+        m_cursor.pop();
+        AlertFormImpl::alert(this, providerUnavailableMessage());
+        setFixedHeight(InvoicesHeight::List);
+        return;
+    }
+    fillPhoneBand(phone);
+    m_cursor.pop();
+}
+
+void InvoicesFormImpl::fillPhoneBand(const PhoneConsumption& phone)
+{
+    append(mpConsommationLabel, phone.title);
+    append(mpMobileLabel, QLatin1Char(' ') + phone.mobiles);
+    append(mpInternationalLabel, phone.international);
+    append(mpShortNumberLabel, phone.shortNumbers);
+    append(mpTotalLabel, phone.total);
+    mpDetailButton->setText(0, 10, QStringLiteral("Consultez votre facture détaillée en cours"));
+    connect(mpDetailButton, qOverload<>(&MyButton::clicked), this, &InvoicesFormImpl::showDetailedInvoice);
+}
+
+void InvoicesFormImpl::getTVData(const QString& path)
+{
+    m_cursor.push();
+    connect(m_http, &HttpTransfer::done, this, &InvoicesFormImpl::printTVData);
+    m_tvBuffer.setData(QByteArray());
+    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path, m_http, &m_tvBuffer);
+}
+
+void InvoicesFormImpl::printTVData(bool error)
+{
+    if (error || m_tvBuffer.data().isEmpty()) {
+        m_cursor.pop();
+        AlertFormImpl::alert(
+            this, QStringLiteral("Impossible de récupérer votre consommation télévisuelle auprès de Free."));
+        setFixedHeight(InvoicesHeight::TvFailed);
+        return;
+    }
+    const TvConsumption tv = extractTvConsumption(pageOf(m_tvBuffer));
+    if (!tv.markerFound) {
+        m_cursor.pop();
+        AlertFormImpl::alert(this, providerUnavailableMessage());
+        setFixedHeight(InvoicesHeight::TvFailed);
+        return;
+    }
+    fillTvBand(tv);
+    m_cursor.pop();
+}
+
+void InvoicesFormImpl::fillTvBand(const TvConsumption& tv)
+{
+    if (tv.scrollable()) {
+        mpChanEdit->setEnabled(true);
+        mpChanEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    mpChanEdit->setHtml(ChannelTableHead + tv.rowsHtml + QStringLiteral("</table>"));
+    mpTotalTVLabel->setText(tv.totalText);
+}

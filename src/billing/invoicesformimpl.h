@@ -1,0 +1,54 @@
+#pragma once
+
+#include "forms/invoicesform.h"
+#include "widgets/waitcursor.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QMetaObject>
+
+class HttpTransfer;
+class QListWidgetItem;
+struct PhoneConsumption;
+struct TvConsumption;
+
+// The invoice list, opened in the browser entry by entry, with the line's current telephone
+// consumption and television subscriptions below it.
+class InvoicesFormImpl : public InvoicesForm
+{
+    Q_OBJECT
+public:
+    explicit InvoicesFormImpl(QWidget* parent = nullptr);
+    ~InvoicesFormImpl() override;
+
+public slots:
+    void printInvoicesData(bool error);
+    bool showInvoice(QListWidgetItem* item);
+    void getInvoicesData();
+    void printPhoneData(bool error);
+    void getPhoneData(const QString& path);
+    void showDetailedInvoice();
+    void printTVData(bool error);
+    void getTVData(const QString& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void skinWidgets();
+    void fillPhoneBand(const PhoneConsumption& phone);
+    void fillTvBand(const TvConsumption& tv);
+
+    bool m_firstShow = true;
+    int m_offer = 0;
+    WaitCursor m_cursor;
+    // One transfer carries every request; its done() is routed per request.
+    HttpTransfer* m_http;
+    QMetaObject::Connection m_invoicesRoute;
+    QBuffer m_invoicesBuffer;
+    QBuffer m_phoneBuffer;
+    QBuffer m_tvBuffer;
+    QString m_detailedInvoice; // null until the telephone page is asked for
+    QHash<QString, QString> m_invoices;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "forms/emailform.h"
+
+#include <QMap>
+
+// The mail-account manager: lists the stored mailboxes, adds, creates, opens and removes them.
+class EmailFormImpl : public EmailForm
+{
+    Q_OBJECT
+
+public:
+    // Top-level whatever `parent` is, and destroyed when closed.
+    explicit EmailFormImpl(QWidget* parent = nullptr);
+
+public slots:
+    void addEmailAccount() override;
+    void removeEmailAccount() override;
+    void openMailBox() override;
+    void openMailBox(QListWidgetItem* item) override;
+    void showPopupMenu(QListWidgetItem* item, const QPoint& pos) override;
+    void newEmailAccount() override;
+
+protected:
+    // Becoming the active window reloads the list, so the add and create dialogs' work shows.
+    void changeEvent(QEvent* event) override;
+    // Also filled when first shown: a desktop that keeps the new window inactive would leave
+    // it empty until clicked.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void reload();
+
+    // Login -> stored (scrambled) password, as last loaded.
+    QMap<QString, QString> m_passwords;
+    bool m_shown = false;
+};

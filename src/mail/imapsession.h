@@ -1,0 +1,70 @@
+#pragma once
+
+#include "mail/imapprotocol.h"
+
+#include <QList>
+#include <QSslCertificate>
+#include <QSslSocket>
+#include <QString>
+
+#include <functional>
+
+// One blocking IMAP exchange that counts the unread messages of a mailbox's inbox. It runs
+// on the thread that creates it (the mail checker's) and waits in short slices so that a
+// stop request is seen within a fraction of a second.
+class ImapSession
+{
+public:
+    enum class Outcome {
+        Counted,
+        ConnectFailed,
+        LoginRefused,
+        LoginDisabled, // the server forbids LOGIN in clear and offers no STARTTLS
+        TlsFailed,
+        TimedOut,
+        ProtocolError,
+        Stopped,
+    };
+    struct Result
+    {
+        Outcome outcome = Outcome::ProtocolError;
+        int unread = 0;
+        QString detail; // for the debug output
+    };
+    struct Options
+    {
+        QString address; // an IP address: no name lookup is made
+        quint16 port = 143;
+        int timeoutMs = 30000;                 // for a connection, each reply and each write
+        QList<QSslCertificate> caCertificates; // empty: the system's
+        std::function<bool()> stopRequested;
+    };
+
+    explicit ImapSession(const Options& options);
+
+    Result unreadCount(const QByteArray& login, const QByteArray& password);
+
+private:
+    using Responses = QList<Imap::Response>;
+
+    Result connectAndGreet(QSet<QByteArray>& capabilities);
+    Result secure();
+    Result login(const QByteArray& login, const QByteArray& password);
+    Result selectAndSearch();
+
+    // Runs a tagged command; untagged responses go to `untagged`. False on a transport failure.
+    bool run(const QByteArray& verb, const QByteArrayList& astrings, Imap::Status& status,
+             Responses* untagged = nullptr);
+    bool readResponse(Imap::Response& response);
+    bool write(const QByteArray& bytes);
+    bool waitFor(const std::function<bool(int)>& wait);
+    QByteArray nextTag();
+    Result failure() const;
+
+    Options m_options;
+    QSslSocket m_socket;
+    Imap::ResponseReader m_reader;
+    int m_tag = 0;
+    Outcome m_failure = Outcome::ProtocolError;
+    QString m_detail;
+};

@@ -1,0 +1,79 @@
+#include "mail/mailaccounts.h"
+
+#include "base/buildconstants.h"
+#include "base/settings.h"
+
+namespace MailAccounts {
+
+namespace {
+const int MinimumPasswordLength = 6;
+}
+
+QString domainSuffix()
+{
+    return QStringLiteral("@") + QStringLiteral(TAVLIN_MAIL_DOMAIN);
+}
+
+QString address(const QString& login)
+{
+    return login + domainSuffix();
+}
+
+QString loginOf(const QString& address)
+{
+    return address.section(QLatin1Char('@'), 0, 0);
+}
+
+QString key(const QString& login)
+{
+    return Settings::Key::MailAccounts + QLatin1Char('/') + login;
+}
+
+QStringList logins()
+{
+    return Settings::mailAccounts();
+}
+
+QString loginAt(int index)
+{
+    const QStringList all = logins();
+    return index >= 0 && index < all.size() ? all.at(index) : QString();
+}
+
+bool exists(const QString& login)
+{
+    return Settings::contains(key(login));
+}
+
+QString password(const QString& login)
+{
+    const QString plain = Settings::password(key(login));
+    return plain.isNull() ? QStringLiteral("") : plain;
+}
+
+void store(const QString& login, const QString& plainPassword)
+{
+    Settings::setPassword(key(login), plainPassword);
+}
+
+void remove(const QString& login)
+{
+    Settings::remove(key(login));
+}
+
+QString completeAddress(const QString& typed)
+{
+    return typed.contains(domainSuffix()) ? typed : typed + domainSuffix();
+}
+
+QString addRefusal(const QString& address, const QString& password)
+{
+    if (password.size() < MinimumPasswordLength)
+        return QStringLiteral("Votre mot de passe est trop court, la taille de celui-ci doit être au "
+                              "minimum de 6 caractères.");
+    if (exists(loginOf(address)))
+        return QStringLiteral("Vous avez déjà configuré ce compte mail !");
+    return QString();
+}
+
+} // namespace MailAccounts

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The subscriber's mailboxes as the settings store keeps them: one entry per mailbox login
+// (the address without "@" and domain) under "/Tavlin/MailAccounts", holding the scrambled
+// password. The store's entry order is the order used everywhere.
+namespace MailAccounts {
+
+// "@" followed by the provider's mail domain.
+QString domainSuffix();
+// The address shown to the user.
+QString address(const QString& login);
+// The address up to its first "@" (the whole text when it has none).
+QString loginOf(const QString& address);
+QString key(const QString& login);
+
+QStringList logins();
+// The login at that position of a fresh read of the list; empty at or past its end.
+QString loginAt(int index);
+bool exists(const QString& login);
+// Unscrambled; empty when the entry is missing.
+QString password(const QString& login);
+void store(const QString& login, const QString& plainPassword);
+void remove(const QString& login);
+
+// The typed address with the domain suffix appended when it does not hold it anywhere.
+QString completeAddress(const QString& typed);
+// Why a mailbox cannot be added, as the alert says it; empty when it can.
+// Checks the length of the password, then whether the login is already stored.
+QString addRefusal(const QString& address, const QString& password);
+
+} // namespace MailAccounts

@@ -1,0 +1,78 @@
+#include "mail/mailboxcreation.h"
+
+#include "base/buildconstants.h"
+#include "net/webrequest.h"
+
+namespace MailboxCreation {
+
+namespace {
+const QString TakenMarker = QStringLiteral("Vous pouvez par exemple utiliser le login suivant : <B>");
+const QString SuggestionEnd = QStringLiteral("</B>");
+const QString CreatedMarker = QStringLiteral("<br><br>Vos comptes secondaires seront activ");
+
+QString atDomain(const QString& name)
+{
+    return name + QLatin1Char('@') + QStringLiteral(TAVLIN_MAIL_DOMAIN);
+}
+} // namespace
+
+QString refusal(const QString& name, const QString& password, const QString& confirmation)
+{
+    if (name.isEmpty() || password.isEmpty())
+        return QStringLiteral("Veuillez rentrer un identifiant ainsi qu'un mot de passe.");
+    if (password.size() < 6)
+        return QStringLiteral("Votre mot de passe est trop court, la taille de celui-ci doit être de 6 "
+                              "caractères.");
+    if (password != confirmation)
+        return QStringLiteral("Les mots de passe ne sont pas identiques.");
+    return QString();
+}
+
+QString requestPath(const QString& accountLogin, const QString& accountPassword, const QString& name,
+                    const QString& password, const QString& confirmation)
+{
+    return QStringLiteral("/freetelecom/adslmbox.pl?login=") + encodeQueryValue(accountLogin) +
+           QStringLiteral("&passwd=") + encodeQueryValue(accountPassword) + QStringLiteral("&boite=") +
+           encodeQueryValue(name) + QStringLiteral("&boitepass=") + encodeQueryValue(password) +
+           QStringLiteral("&boitepass2=") + encodeQueryValue(confirmation);
+}
+
+Reply readReply(const QString& text)
+{
+    const qsizetype taken = text.indexOf(TakenMarker);
+    if (taken >= 0) {
+        const qsizetype start = taken + TakenMarker.size();
+        const qsizetype end = text.indexOf(SuggestionEnd, start);
+        return {Reply::Kind::Taken, end < 0 ? text.mid(start) : text.mid(start, end - start)};
+    }
+    if (text.contains(CreatedMarker))
+        return {Reply::Kind::Created, QString()};
+    return {};
+}
+
+QString takenMessage(const QString& name, const QString& suggestion)
+{
+    return QStringLiteral("Désolé, l'email ") + atDomain(name) +
+           QStringLiteral(" est déjà\u00a0 utilisé.\n") +
+           QStringLiteral("Vous pouvez par exemple utiliser l'email suivant : ") + atDomain(suggestion);
+}
+
+QString createdMessage(const QString& name, const QString& password)
+{
+    return QStringLiteral("Votre nouveau compte email a été créé.\n Identifiant : ") + name +
+           QStringLiteral("  Mot de passe : ") + password +
+           QStringLiteral(".\n Il sera effectif d'ici 2 heures.");
+}
+
+QString transferFailedMessage(const QString& transferError)
+{
+    return QStringLiteral("Impossible de créer votre boîte mail : ") + transferError;
+}
+
+QString unrecognisedMessage()
+{
+    return QStringLiteral("Le serveur de Free n'a pas confirmé la création de votre boîte mail.<BR>"
+                          "Vérifiez votre identifiant et votre mot de passe Free.");
+}
+
+} // namespace MailboxCreation

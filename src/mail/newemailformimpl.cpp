@@ -1,0 +1,65 @@
+#include "mail/newemailformimpl.h"
+
+#include "base/buildconstants.h"
+#include "base/settings.h"
+#include "mail/mailaccounts.h"
+#include "mail/mailboxcreation.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/frameless.h"
+#include "widgets/pagefetch.h"
+
+#include <QDebug>
+
+NewEmailFormImpl::NewEmailFormImpl(QWidget* parent) : NewEmailForm(parent), m_fetch(new PageFetch(this))
+{
+    setModal(true);
+    Frameless::setupWindow(this, QStringLiteral("new_email_fond.png"), false);
+    mpCreateButton->setPixmap(QStringLiteral("new_email_creer.png"));
+    mpCloseButton->setPixmap(QStringLiteral("new_email_fermer.png"));
+    connect(m_fetch, &PageFetch::fetched, this, &NewEmailFormImpl::replied);
+    connect(m_fetch, &PageFetch::failed, this, &NewEmailFormImpl::failed);
+}
+
+void NewEmailFormImpl::createEmailAccount()
+{
+    const QString name = mpEmailEdit->text();
+    const QString password = mpPasswordEdit->text();
+    const QString confirmation = mpConfirmPwdEdit->text();
+    const QString refusal = MailboxCreation::refusal(name, password, confirmation);
+    if (!refusal.isEmpty()) {
+        AlertFormImpl::alert(this, refusal);
+        return;
+    }
+    m_name = name;
+    m_password = password;
+    const QString path = MailboxCreation::requestPath(Settings::string(Settings::Key::AccountLogin),
+                                                      Settings::password(Settings::Key::AccountPassword),
+                                                      name, password, confirmation);
+    m_fetch->fetch(QStringLiteral(TAVLIN_MAILBOX_HOST), path);
+}
+
+void NewEmailFormImpl::failed(const QString& transferError)
+{
+    AlertFormImpl::alert(this, MailboxCreation::transferFailedMessage(transferError));
+    reject();
+}
+
+void NewEmailFormImpl::replied(const QString& reply)
+{
+    const MailboxCreation::Reply read = MailboxCreation::readReply(reply);
+    switch (read.kind) {
+    case MailboxCreation::Reply::Kind::Taken:
+        AlertFormImpl::alert(this, MailboxCreation::takenMessage(m_name, read.suggestion));
+        mpEmailEdit->setText(read.suggestion);
+        return;
+    case MailboxCreation::Reply::Kind::Created:
+        AlertFormImpl::alert(this, MailboxCreation::createdMessage(m_name, m_password));
+        MailAccounts::store(m_name, m_password);
+        accept();
+        return;
+    case MailboxCreation::Reply::Kind::Unrecognised:
+        qDebug("%s", qPrintable(reply));
+        AlertFormImpl::alert(this, MailboxCreation::unrecognisedMessage());
+        return;
+    }
+}

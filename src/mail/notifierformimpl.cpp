@@ -1,0 +1,96 @@
+#include "mail/notifierformimpl.h"
+
+#include "mail/mailchecker.h"
+#include "mail/webmail.h"
+#include "widgets/frameless.h"
+#include "widgets/skin.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+NotifierFormImpl::NotifierFormImpl(QWidget* parent) : NotifierForm(parent)
+{
+    Frameless::setupWindow(this, QStringLiteral("notificateur_email_fond.png"), false);
+    // A notice that comes by itself: above the other windows, without taking the focus from
+    // what the user is typing, and without a taskbar entry.
+    setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setModal(false);
+    mpQuitButton->setPixmap(QStringLiteral("notificateur_email_close.png"));
+    Frameless::setBackground(mpInfoBrowser->viewport(),
+                             Skin::pixmap(QStringLiteral("notificateur_browser_fond.png")));
+    // A usual login and its count fit on one line of the small panel.
+    QFont font = mpInfoBrowser->font();
+    font.setPixelSize(11);
+    mpInfoBrowser->setFont(font);
+    mpInfoBrowser->document()->setDocumentMargin(3);
+
+    m_closeTimer.setObjectName(QStringLiteral("closeTimer"));
+    m_closeTimer.setSingleShot(true);
+    m_closeTimer.setInterval(CloseDelayMs);
+    connect(&m_closeTimer, &QTimer::timeout, this, &QDialog::reject);
+    connect(this, &QDialog::finished, &m_closeTimer, &QTimer::stop);
+    placeAtBottomRight();
+}
+
+QString NotifierFormImpl::line(const QString& login, int count)
+{
+    const QString s = count > 1 ? QStringLiteral("s") : QString();
+    return QStringLiteral("<a href=#") + login + QLatin1Char('>') + login + QStringLiteral(" : ") +
+           QString::number(count) + QStringLiteral(" message") + s + QStringLiteral(" non lu") + s +
+           QStringLiteral(".</a><br>");
+}
+
+void NotifierFormImpl::setTrayGeometry(std::function<QRect()> trayGeometry)
+{
+    m_trayGeometry = std::move(trayGeometry);
+}
+
+void NotifierFormImpl::openMailBox(const QString& link)
+{
+    Webmail::openByLogin(this, link.mid(1));
+}
+
+void NotifierFormImpl::customEvent(QEvent* event)
+{
+    if (event->type() == MailCountEvent::Kind) {
+        const auto* count = static_cast<MailCountEvent*>(event);
+        countReceived(count->login(), count->count());
+    } else if (event->type() == MailCheckDoneEvent::Kind) {
+        passDone();
+    } else {
+        NotifierForm::customEvent(event);
+    }
+}
+
+void NotifierFormImpl::countReceived(const QString& login, int count)
+{
+    if (count < 1)
+        return;
+    m_pending += line(login, count);
+    m_passUnread.append({login, count});
+}
+
+void NotifierFormImpl::passDone()
+{
+    emit passCounted(std::exchange(m_passUnread, {}));
+    // While a notice is on screen its successor waits, growing, for a later pass.
+    if (m_pending.isEmpty() || isVisible())
+        return;
+    mpInfoBrowser->setHtml(std::exchange(m_pending, QString()));
+    placeAtBottomRight();
+    show();
+    m_closeTimer.start();
+}
+
+void NotifierFormImpl::placeAtBottomRight()
+{
+    const QRect tray = m_trayGeometry ? m_trayGeometry() : QRect();
+    QScreen* screen = tray.isValid() ? QGuiApplication::screenAt(tray.center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    move(area.right() + 1 - width(), area.bottom() + 1 - height());
+}

@@ -1,0 +1,139 @@
+#include "mail/pageserver.h"
+
+#include "net/httpparser.h"
+
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+// A browser's GET is far smaller; anything bigger is not one.
+const qsizetype MaxRequestSize = 16 * 1024;
+
+QByteArray randomPath()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return '/' + QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+}
+
+QByteArray response(const QByteArray& status, const QByteArray& type, const QByteArray& body)
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Type: " + type +
+           "\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n" + body;
+}
+} // namespace
+
+struct PageServer::Client
+{
+    HttpParser parser{HttpParser::Kind::Request};
+    qsizetype received = 0;
+};
+
+PageServer::PageServer(const QByteArray& page, int lifetimeMs, QObject* parent)
+    : QObject(parent), m_page(page), m_path(randomPath()), m_server(new QTcpServer(this))
+{
+    m_lifetime.setSingleShot(true);
+    m_lifetime.setInterval(lifetimeMs);
+    connect(&m_lifetime, &QTimer::timeout, this, &PageServer::stop);
+    connect(m_server, &QTcpServer::newConnection, this, &PageServer::onNewConnection);
+}
+
+PageServer::~PageServer()
+{
+    for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it) {
+        it.key()->disconnect(this);
+        delete it.value();
+    }
+}
+
+bool PageServer::start()
+{
+    if (!m_server->listen(QHostAddress::LocalHost, 0))
+        return false;
+    m_lifetime.start();
+    return true;
+}
+
+QUrl PageServer::url() const
+{
+    return QUrl(
+        QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(QString::fromLatin1(m_path)));
+}
+
+bool PageServer::isListening() const
+{
+    return m_server->isListening();
+}
+
+void PageServer::stop()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_lifetime.stop();
+    m_server->close();
+    for (auto it = m_clients.cbegin(); it != m_clients.cend(); ++it) {
+        it.key()->disconnect(this);
+        it.key()->abort();
+        it.key()->deleteLater();
+        delete it.value();
+    }
+    m_clients.clear();
+    emit finished(m_served);
+}
+
+void PageServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_served) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_clients.insert(socket, new Client);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { drop(socket); });
+    }
+}
+
+void PageServer::onReadyRead(QTcpSocket* socket)
+{
+    Client* client = m_clients.value(socket);
+    if (!client || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    const QByteArray bytes = socket->readAll();
+    client->received += bytes.size();
+    client->parser.feed(bytes);
+    if (client->parser.hasError() || client->received > MaxRequestSize) {
+        socket->abort();
+        return;
+    }
+    if (client->parser.messageComplete())
+        answer(socket, client->parser);
+}
+
+void PageServer::answer(QTcpSocket* socket, const HttpParser& request)
+{
+    const bool mine = !m_served && request.method() == "GET" && request.url() == m_path;
+    if (!mine) {
+        socket->write(response("404 Not Found", "text/plain", "Not Found\n"));
+        socket->disconnectFromHost();
+        return;
+    }
+    m_served = true;
+    m_server->close();
+    socket->write(response("200 OK", "text/html; charset=utf-8", m_page));
+    // The listener reports once the page is out: the socket closes when it is written.
+    socket->disconnectFromHost();
+}
+
+void PageServer::drop(QTcpSocket* socket)
+{
+    delete m_clients.take(socket);
+    socket->deleteLater();
+    if (m_served)
+        stop();
+}

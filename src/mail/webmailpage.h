@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// The small page that logs a mailbox into the provider's webmail: a form of hidden fields
+// that submits itself as soon as the browser shows it.
+namespace WebmailPage {
+
+// The host the form posts to: the hidden setting when present (the demo points it at the
+// simulator), else the build's webmail host. It may carry a port.
+QString host();
+
+// The 14 lines, UTF-8. Login and password are HTML-escaped in their attributes, so the
+// browser posts back exactly what was typed; plain values are written unchanged.
+QByteArray build(const QString& host, const QString& login, const QString& password);
+
+} // namespace WebmailPage
+
+// The fallback when the page cannot be served from loopback: an owner-only file beside the
+// temporary namer's empty one, both removed after `lifetimeMs` or when this object goes (at
+// the latest with the application).
+class TemporaryPage : public QObject
+{
+    Q_OBJECT
+
+public:
+    TemporaryPage(const QByteArray& page, int lifetimeMs, QObject* parent);
+    ~TemporaryPage() override;
+
+    // Empty when no temporary name could be had.
+    QString fileName() const { return m_page; }
+
+private:
+    QString m_reserved;
+    QString m_page;
+};

@@ -1,0 +1,73 @@
+#include "ratetest/ratefigures.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace RateFigures {
+
+namespace {
+
+const QString ResultPrefix =
+    QStringLiteral("Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>");
+
+struct Verdict
+{
+    qint64 below;
+    const char* text;
+};
+
+// "à" is followed by a no-break space and then a blank, as the sentences were always written.
+const Verdict Verdicts[] = {
+    {10, "Débit comparable à\u00a0 l'offre Free 56 k."},
+    {16, "Débit comparable à\u00a0 l'offre128k Wanadoo."},
+    {70, "Débit comparable  à\u00a0 l'offre Free ADSL 512."},
+    {130, "Débit équivalent à\u00a0 l'offre Free ADSL 1024."},
+    {260, "Débit équivalent à\u00a0 l'offre Free ADSL 2 Mbits."},
+    {580, "Débit comparable à\u00a0 l'offre Free ADSL TV."},
+};
+
+} // namespace
+
+QString testFilePath()
+{
+    return QLatin1Char('/') + TestFileSize + QStringLiteral(".rnd");
+}
+
+Rate rateFor(qint64 elapsedMs)
+{
+    const qint64 ms = std::max<qint64>(elapsedMs, 1);
+    Rate rate;
+    rate.kiloBytesPerSecond = TestFileSize.toLongLong() * 1000 / ms;
+    rate.kiloBitsPerSecond = rate.kiloBytesPerSecond * 8;
+    return rate;
+}
+
+int progressWidth(qint64 done, qint64 total)
+{
+    if (total <= 0 || done <= 0)
+        return 0;
+    const double width = static_cast<double>(done) * FullProgressWidth / static_cast<double>(total);
+    return std::min(static_cast<int>(width), FullProgressWidth);
+}
+
+QString initialResultText()
+{
+    return ResultPrefix + QStringLiteral(" (Test non effectué.)");
+}
+
+QString resultText(const Rate& rate)
+{
+    return ResultPrefix + QString::number(rate.kiloBitsPerSecond) + QStringLiteral(" Kbits/s, soit ") +
+           QString::number(rate.kiloBytesPerSecond) + QStringLiteral(" Ko/s.");
+}
+
+QString verdict(qint64 kiloBytesPerSecond)
+{
+    const auto row = std::find_if(std::begin(Verdicts), std::end(Verdicts),
+                                  [=](const Verdict& v) { return kiloBytesPerSecond < v.below; });
+    if (row == std::end(Verdicts))
+        return QStringLiteral("Débit exceptionnel avec l'offre Free ADSL TV.");
+    return QString::fromUtf8(row->text);
+}
+
+} // namespace RateFigures

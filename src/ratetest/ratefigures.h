@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The figures and sentences of the download-speed test, apart from any window.
+namespace RateFigures {
+
+// Size of the test file in Ko; both its path and the formula derive from it.
+inline const QString TestFileSize = QStringLiteral("4096");
+
+// "/4096.rnd" on the rate-test server.
+QString testFilePath();
+
+// Width of the full progress track, in pixels.
+constexpr int FullProgressWidth = 353;
+constexpr int ProgressHeight = 8;
+
+struct Rate
+{
+    qint64 kiloBytesPerSecond = 0;
+    qint64 kiloBitsPerSecond = 0;
+};
+
+// From the elapsed milliseconds, so a download under a second still has a rate and one under
+// two seconds is not doubled; a download timed at 0 ms counts as 1 ms.
+Rate rateFor(qint64 elapsedMs);
+
+// ⌊done × 353 / total⌋, clamped to the track; 0 while the total is unknown.
+int progressWidth(qint64 done, qint64 total);
+
+QString initialResultText();
+QString resultText(const Rate& rate);
+// The sentence comparing the speed with the provider's offers.
+QString verdict(qint64 kiloBytesPerSecond);
+
+} // namespace RateFigures

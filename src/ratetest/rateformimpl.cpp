@@ -1,0 +1,119 @@
+#include "ratetest/rateformimpl.h"
+
+#include "base/buildconstants.h"
+#include "net/httptransfer.h"
+#include "net/webrequest.h"
+#include "ratetest/ratefigures.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/frameless.h"
+#include "widgets/skin.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+
+#include <limits>
+
+namespace {
+
+qint64 steadyClock()
+{
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+RateFormImpl::Clock& stopwatch()
+{
+    static RateFormImpl::Clock current = steadyClock;
+    return current;
+}
+
+// The skin leaves the labels no room to spare: shrink the font until the text fits its box.
+void fitFont(QLabel* label)
+{
+    QFont font = label->font();
+    for (qreal size = font.pointSizeF(); size > 6; size -= 0.5) {
+        font.setPointSizeF(size);
+        label->setFont(font);
+        if (label->heightForWidth(label->width()) <= label->height())
+            return;
+    }
+}
+
+} // namespace
+
+void RateFormImpl::setClock(Clock replacement)
+{
+    stopwatch() = replacement ? std::move(replacement) : Clock(steadyClock);
+}
+
+RateFormImpl::RateFormImpl(QWidget*) : RateForm(nullptr), m_http(new HttpTransfer(this))
+{
+    Frameless::setupWindow(this, QStringLiteral("debitfond.png"), true);
+    mpQuitButton->setPixmap(QStringLiteral("debitclose.png"));
+    mpStartButton->setPixmap(QStringLiteral("debitstart.png"));
+    setStartCaption(false);
+
+    mpProgressBackground->setAutoFillBackground(true);
+    QPalette track = mpProgressBackground->palette();
+    track.setColor(QPalette::Window, track.color(QPalette::Base));
+    mpProgressBackground->setPalette(track);
+    Frameless::setBackground(mpProgressLabel, Skin::pixmap(QStringLiteral("progressbar.png")));
+    mpProgressLabel->hide();
+
+    mpResultLabel->setText(RateFigures::initialResultText());
+    fitFont(mpRecommandationLabel);
+    fitFont(mpResultLabel);
+
+    // A slow line takes over an hour for the file; the stall timeout still catches a dead one.
+    m_http->setDeadline(std::numeric_limits<int>::max());
+    // Connected once: every later test reuses them.
+    connect(m_http, &HttpTransfer::done, this, &RateFormImpl::printResult);
+    connect(m_http, &HttpTransfer::dataReadProgress, this, &RateFormImpl::updateProgressBar);
+    m_start = stopwatch()();
+}
+
+void RateFormImpl::setStartCaption(bool testing)
+{
+    if (testing)
+        mpStartButton->setText(35, 15, QStringLiteral("Test en cours..."));
+    else
+        mpStartButton->setText(30, 15, QStringLiteral("Effectuer le test"));
+}
+
+void RateFormImpl::getData()
+{
+    mpStartButton->setEnabled(false);
+    setStartCaption(true);
+    mpProgressLabel->resize(0, RateFigures::ProgressHeight);
+    mpProgressLabel->show();
+    m_cursor.push();
+    // The body only matters for its duration: nothing keeps it.
+    webRequest(QStringLiteral(TAVLIN_RATE_HOST), RateFigures::testFilePath(), m_http, nullptr);
+    m_start = stopwatch()();
+}
+
+void RateFormImpl::updateProgressBar(int done, int total)
+{
+    mpProgressLabel->resize(RateFigures::progressWidth(done, total), RateFigures::ProgressHeight);
+}
+
+void RateFormImpl::printResult(bool error)
+{
+    if (error) {
+        m_cursor.pop();
+        AlertFormImpl::alert(this, QStringLiteral("Impossible de contacter le serveur."));
+        reject();
+        return;
+    }
+    const RateFigures::Rate rate = RateFigures::rateFor(stopwatch()() - m_start);
+    mpStartButton->setEnabled(true);
+    setStartCaption(false);
+    mpProgressLabel->resize(RateFigures::FullProgressWidth, RateFigures::ProgressHeight);
+    mpResultLabel->setText(RateFigures::resultText(rate));
+    mpCommentLabel->setText(RateFigures::verdict(rate.kiloBytesPerSecond));
+    m_cursor.pop();
+}

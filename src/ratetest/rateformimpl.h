@@ -1,0 +1,35 @@
+#pragma once
+
+#include "forms/rateform.h"
+#include "widgets/waitcursor.h"
+
+#include <functional>
+
+class HttpTransfer;
+
+// The download-speed test: times the download of the rate-test file and rates it.
+class RateFormImpl : public RateForm
+{
+    Q_OBJECT
+public:
+    // Top-level whatever `parent` is.
+    explicit RateFormImpl(QWidget* parent = nullptr);
+
+    // Milliseconds from any fixed origin; tests replace it to get a known duration.
+    using Clock = std::function<qint64()>;
+    static void setClock(Clock clock);
+
+public slots:
+    void getData() override;
+
+private slots:
+    void printResult(bool error);
+    void updateProgressBar(int done, int total);
+
+private:
+    void setStartCaption(bool testing);
+
+    HttpTransfer* m_http;
+    WaitCursor m_cursor;
+    qint64 m_start = 0;
+};

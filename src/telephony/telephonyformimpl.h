@@ -1,0 +1,54 @@
+#pragma once
+
+#include "forms/telephonyform.h"
+
+class PageFetch;
+struct NotificationSettings;
+struct ServiceOptions;
+
+// The telephone service options and the voicemail of the line. Created once, hidden when closed;
+// it reads the provider's pages in a chain (index, service, notification) on its first show and
+// saves in a second chain (service options, then notification settings).
+class TelephonyFormImpl : public TelephonyForm
+{
+    Q_OBJECT
+public:
+    // Which request the next reply answers.
+    enum ReplyState { IndexPage, ServicePage, NotificationPage, ServiceSave, NotificationSave };
+
+    explicit TelephonyFormImpl(QWidget* parent = nullptr);
+
+public slots:
+    void saveConfiguration() override;
+    void updateToggleButtons() override;
+    void showLink(const QString& link) override;
+
+private slots:
+    void httpDone(const QString& page);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void send(ReplyState state, const QString& path);
+    void transferFailed();
+    void readIndex(const QString& page);
+    void readService(const QString& page);
+    void readNotification(const QString& page);
+    void serviceSaved(const QString& page);
+    void notificationSaved(const QString& page);
+    void loadingFailed(const QString& message);
+
+    ServiceOptions options() const;
+    void setOptions(const ServiceOptions& options);
+    NotificationSettings notificationSettings() const;
+    void setNotificationSettings(const NotificationSettings& settings);
+
+    bool m_firstShow = true;
+    bool m_busy = false;
+    PageFetch* m_fetch;
+    QString m_serviceLink;
+    QString m_notificationLink;
+    QString m_messagesPage;
+    ReplyState m_replyState = IndexPage;
+};

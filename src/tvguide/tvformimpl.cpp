@@ -1,0 +1,110 @@
+#include "tvguide/tvformimpl.h"
+
+#include "base/buildconstants.h"
+#include "tvguide/channelrules.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/frameless.h"
+#include "widgets/pagefetch.h"
+#include "widgets/skin.h"
+
+#include <QBitmap>
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+TVFormImpl::TVFormImpl(QWidget*) : TVForm(nullptr), m_fetch(new PageFetch(this))
+{
+    Frameless::setupWindow(this, QStringLiteral("telecommande.png"), false);
+    shapeFromSkin();
+    setUpKeys();
+
+    QPalette screen = mpProgramEdit->palette();
+    screen.setBrush(QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("tv_edit_fond.png"))));
+    mpProgramEdit->setPalette(screen);
+
+    connect(m_fetch, &PageFetch::fetched, this, &TVFormImpl::showReply);
+    connect(m_fetch, &PageFetch::failed, this, [this](const QString& error) {
+        AlertFormImpl::alert(this, QStringLiteral("Impossible de récupérer le programme TV : ") + error);
+    });
+}
+
+// The window takes the remote's outline: the picture's alpha channel, or failing that a mask
+// guessed from its pixels.
+void TVFormImpl::shapeFromSkin()
+{
+    QPixmap skin = Skin::pixmap(QStringLiteral("telecommande.png"));
+    if (skin.isNull())
+        return;
+    setFixedSize(skin.size());
+    QBitmap outline = skin.mask();
+    if (outline.isNull())
+        outline = QBitmap::fromImage(skin.toImage().createHeuristicMask(true));
+    setMask(outline);
+}
+
+void TVFormImpl::setUpKeys()
+{
+    const struct
+    {
+        MyButton* key;
+        const char* image;
+        int id;
+    } keys[] = {
+        {mp0Button, "0.png", 0},        {mp1Button, "1.png", 1},          {mp2Button, "2.png", 2},
+        {mp3Button, "3.png", 3},        {mp4Button, "4.png", 4},          {mp5Button, "5.png", 5},
+        {mp6Button, "6.png", 6},        {mp7Button, "7.png", 7},          {mp8Button, "8.png", 8},
+        {mp9Button, "9.png", 9},        {mpLeftButton, "gauche.png", -1}, {mpRightButton, "droite.png", 1},
+        {mpUpButton, "haut.png", 1},    {mpDownButton, "bas.png", -1},    {mp0004Button, "00-04.png", 1},
+        {mp0408Button, "04-08.png", 2}, {mp0812Button, "08-12.png", 3},   {mp1216Button, "12-16.png", 4},
+        {mp1620Button, "16-20.png", 5}, {mp2024Button, "20-24.png", 6},   {mpOKButton, "tv_ok.png", 0},
+    };
+    for (const auto& key : keys) {
+        key.key->setPixmap(QString::fromLatin1(key.image));
+        key.key->setId(key.id);
+    }
+    mpQuitButton->setPixmap(QStringLiteral("tv_close.png"));
+    mpQuitButton->setPressedPixmap(QStringLiteral("tv_close.png"));
+}
+
+void TVFormImpl::selectChannel(int digit)
+{
+    const ChannelRules::Channel typed = ChannelRules::typeDigit(mpChannelLabel->text(), digit);
+    mpChannelLabel->setText(typed.text);
+    m_channel = typed.number;
+}
+
+void TVFormImpl::changeChannel(int step)
+{
+    const ChannelRules::Channel stepped = ChannelRules::step(m_channel, step);
+    mpChannelLabel->setText(stepped.text);
+    m_channel = stepped.number;
+}
+
+void TVFormImpl::selectSchedule(int slot)
+{
+    const QString text = ChannelRules::slotText(slot);
+    if (!text.isEmpty())
+        mpScheduleLabel->setText(text);
+    m_slot = slot;
+}
+
+void TVFormImpl::scrollText(int direction)
+{
+    QKeyEvent press(QEvent::KeyPress, direction < 1 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(mpProgramEdit, &press);
+}
+
+void TVFormImpl::showProgram()
+{
+    if (m_channel == 0 || m_slot == 0) {
+        AlertFormImpl::alert(this, QStringLiteral("Vous devez choisir une chaîne et un horaire."));
+        return;
+    }
+    m_fetch->fetch(QStringLiteral(TAVLIN_TV_HOST), ChannelRules::programPath(m_channel, m_slot));
+}
+
+void TVFormImpl::showReply(const QString& reply)
+{
+    // The reply is text up to its first zero byte, if it holds one.
+    const qsizetype end = reply.indexOf(QChar(0));
+    mpProgramEdit->setText(end < 0 ? reply : reply.left(end));
+}

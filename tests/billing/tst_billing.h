@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Billing: the invoice list, the telephone and television consumption pages, their window.
+class BillingTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A fixture page, its Latin-1 bytes decoded as the window does.
+    static QString fixture(const QString& name);
+
+private slots:
+    void initTestCase();
+
+    void invoiceList_data();
+    void invoiceList();
+    void phoneConsumption_data();
+    void phoneConsumption();
+    void tvConsumption_data();
+    void tvConsumption();
+
+    void simulatorPages_data();
+    void simulatorPages();
+    void simulatorInvoiceDocument();
+
+    void cleanup();
+    void window_data();
+    void window();
+    void bandsFilled();
+    void invoiceFailures_data();
+    void invoiceFailures();
+    void openInvoice();
+    void demoAccount();
+};

@@ -1,0 +1,316 @@
+#include "tst_billing.h"
+
+#include "base/buildconstants.h"
+#include "base/settings.h"
+#include "billing/billingpages.h"
+#include "billing/invoicesformimpl.h"
+#include "common/testsupport.h"
+#include "net/accountpage.h"
+#include "providersim.h"
+#include "scriptedsite.h"
+#include "widgets/mybutton.h"
+
+#include <QDesktopServices>
+#include <QListWidget>
+#include <QPointer>
+#include <QTextEdit>
+
+namespace {
+
+const QString Site = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
+const QString PhoneFailed =
+    QStringLiteral("Impossible de récupérer votre consommation téléphonique auprès de Free.");
+const QString TvFailed =
+    QStringLiteral("Impossible de récupérer votre consommation télévisuelle auprès de Free.");
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+void useServer(quint16 port, int offer)
+{
+    TestEnvironment::clearSettings();
+    Settings::setValue(Settings::Key::UseProxy, true);
+    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
+    Settings::setValue(Settings::Key::ProxyPort, port);
+    Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
+    Settings::setPassword(Settings::Key::AccountPassword, QStringLiteral("freebox"));
+    Settings::setValue(Settings::Key::ConnectionType, offer);
+}
+
+QByteArray fixtureBytes(const QString& name)
+{
+    return BillingTest::fixture(name).toLatin1();
+}
+
+// Shows a fresh window and waits until every reply it asked for has been handled: the wait
+// cursor is pushed for each request and only the last handler leaves the stack empty.
+QPointer<InvoicesFormImpl> showAndWait()
+{
+    QPointer<InvoicesFormImpl> window = new InvoicesFormImpl;
+    window->show();
+    if (!QTest::qWaitFor([] { return !QApplication::overrideCursor(); }, 10000))
+        qWarning("the wait cursor is still shown");
+    return window;
+}
+
+// Paths asked for, in order, without repeats (a request on a dropped connection is sent twice).
+QStringList paths(const ScriptedSite& site)
+{
+    QStringList seen;
+    for (const QByteArray& target : site.targets()) {
+        const QString url = QString::fromLatin1(target);
+        seen << url.mid(Site.size()).section(QLatin1Char('?'), 0, 0);
+    }
+    seen.removeDuplicates();
+    return seen;
+}
+
+QListWidgetItem* itemAt(QListWidget* list, int row)
+{
+    list->setCurrentRow(row);
+    return list->item(row);
+}
+
+} // namespace
+
+void BillingTest::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void BillingTest::window_data()
+{
+    QTest::addColumn<int>("offer");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("phone"); // empty: the request fails
+    QTest::addColumn<QString>("tv");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QStringList>("alerts");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<bool>("phoneShown");
+    QTest::addColumn<bool>("tvShown");
+
+    const QString list = QStringLiteral("/conso/liste-factures.pl");
+    const QString tel = QStringLiteral("/conso/suivi_conso_tel.pl");
+    const QString tv = QStringLiteral("/conso/suivi_conso_tv.pl");
+    const QStringList all{list, tel, tv};
+    const QString unavailable = providerUnavailableMessage();
+
+    QTest::newRow("offer 0, both bands") << 0 << "factures.html"
+                                         << "conso_tel.html"
+                                         << "conso_tv.html" << 600 << QStringList() << all << true << true;
+    QTest::newRow("offer 1, never television")
+        << 1 << "factures.html"
+        << "conso_tel.html"
+        << "conso_tv.html" << 475 << QStringList() << QStringList{list, tel} << true << false;
+    QTest::newRow("offer 2, invoices only")
+        << 2 << "factures.html"
+        << "conso_tel.html"
+        << "conso_tv.html" << 263 << QStringList() << QStringList{list} << false << false;
+    QTest::newRow("offer 3, invoices only")
+        << 3 << "factures.html"
+        << "conso_tel.html"
+        << "conso_tv.html" << 263 << QStringList() << QStringList{list} << false << false;
+    QTest::newRow("offer 0, telephone link only")
+        << 0 << "factures_tel_seul.html"
+        << "conso_tel.html"
+        << "" << 475 << QStringList() << QStringList{list, tel} << true << false;
+    QTest::newRow("offer 0, television link first")
+        << 0 << "factures_tv_avant.html"
+        << "conso_tel.html"
+        << "conso_tv.html" << 475 << QStringList() << QStringList{list, tel} << true << false;
+    QTest::newRow("offer 0, no link")
+        << 0 << "factures_sans_conso.html"
+        << "conso_tel.html"
+        << "conso_tv.html" << 600 << QStringList() << QStringList{list} << false << false;
+    QTest::newRow("offer 1, no link")
+        << 1 << "factures_sans_conso.html"
+        << "conso_tel.html"
+        << "conso_tv.html" << 475 << QStringList() << QStringList{list} << false << false;
+    QTest::newRow("telephone page unreadable")
+        << 0 << "factures.html"
+        << "conso_tel_expiree.html"
+        << "conso_tv.html" << 263 << QStringList{unavailable} << all << false << true;
+    QTest::newRow("television page unreadable")
+        << 0 << "factures.html"
+        << "conso_tel.html"
+        << "conso_tv_expiree.html" << 477 << QStringList{unavailable} << all << true << false;
+    // The telephone request fails and the queue behind it is dropped; the one done() runs both
+    // handlers, the television one last.
+    QTest::newRow("transfer error with both requests queued")
+        << 0 << "factures.html"
+        << ""
+        << "" << 477 << QStringList{PhoneFailed, TvFailed} << QStringList{list, tel} << false << false;
+    QTest::newRow("empty telephone reply, offer 1")
+        << 1 << "factures.html"
+        << "empty"
+        << "" << 263 << QStringList{PhoneFailed} << QStringList{list, tel} << false << false;
+}
+
+void BillingTest::window()
+{
+    QFETCH(int, offer);
+    QFETCH(QString, list);
+    QFETCH(QString, phone);
+    QFETCH(QString, tv);
+    QFETCH(int, height);
+    QFETCH(QStringList, alerts);
+    QFETCH(QStringList, requests);
+    QFETCH(bool, phoneShown);
+    QFETCH(bool, tvShown);
+
+    ScriptedSite site;
+    site.setPage("/conso/liste-factures.pl", fixtureBytes(list));
+    if (phone == QLatin1String("empty"))
+        site.setPage("/conso/suivi_conso_tel.pl", QByteArray());
+    else if (!phone.isEmpty())
+        site.setPage("/conso/suivi_conso_tel.pl", fixtureBytes(phone));
+    if (!tv.isEmpty())
+        site.setPage("/conso/suivi_conso_tv.pl", fixtureBytes(tv));
+    useServer(site.port(), offer);
+    ModalRecorder recorder;
+
+    QPointer<InvoicesFormImpl> window = showAndWait();
+    QVERIFY(window);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+    QCOMPARE(recorder.texts, alerts);
+    QCOMPARE(paths(site), requests);
+    QCOMPARE(site.targets().value(0), (Site + "/conso/liste-factures.pl?login=demo&pass=freebox").toLatin1());
+    QCOMPARE(window->minimumHeight(), height);
+    QCOMPARE(window->maximumHeight(), height);
+    QCOMPARE(window->mpInvoicesList->count(), extractInvoiceList(fixture(list), Site).labels.size());
+
+    QCOMPARE(window->mpMobileLabel->text(), phoneShown ? QStringLiteral("Vers mobiles :  3.20 euros TTC")
+                                                       : QStringLiteral("Vers mobiles : "));
+    QCOMPARE(window->mpDetailButton->text().isNull(), !phoneShown);
+    QCOMPARE(window->mpTotalTVLabel->text().contains(QLatin1String("17.30 euros")), tvShown);
+    QCOMPARE(window->mpChanEdit->toPlainText().contains(QStringLiteral("Canal Découverte")), tvShown);
+    QCOMPARE(window->mpChanEdit->isEnabled(), tvShown);
+}
+
+void BillingTest::bandsFilled()
+{
+    ScriptedSite site;
+    site.setPage("/conso/liste-factures.pl", fixtureBytes("factures.html"));
+    site.setPage("/conso/suivi_conso_tel.pl", fixtureBytes("conso_tel.html"));
+    site.setPage("/conso/suivi_conso_tv.pl", fixtureBytes("conso_tv_deux.html"));
+    useServer(site.port(), 0);
+    ModalRecorder recorder;
+    QPointer<InvoicesFormImpl> window = showAndWait();
+    QVERIFY(window);
+    QVERIFY(recorder.texts.isEmpty());
+
+    QCOMPARE(window->mpConsommationLabel->text(),
+             QStringLiteral("Consommation de la ligne Ligne 0145678912 du 01/02/2006 au 17/02/2006"));
+    QCOMPARE(window->mpInternationalLabel->text(), QStringLiteral("Vers l'international : 123.40 euros TTC"));
+    QCOMPARE(window->mpShortNumberLabel->text(),
+             QStringLiteral("Vers numéros courts et spéciaux : 0.35 euros TTC"));
+    QCOMPARE(window->mpTotalLabel->text(), QStringLiteral("Total : 12.50 euros TTC"));
+    QCOMPARE(window->mpDetailButton->text(), QStringLiteral("Consultez votre facture détaillée en cours"));
+
+    // Two rows fit: the box stays disabled without scroll bars.
+    QCOMPARE(window->mpTotalTVLabel->text(), QStringLiteral("<tr>"));
+    QVERIFY(!window->mpChanEdit->isEnabled());
+    QCOMPARE(window->mpChanEdit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QString channels = window->mpChanEdit->toPlainText();
+    QVERIFY2(channels.contains(QStringLiteral("Vos chaînes - Vos packs\nTarifs\nPack Cinéma\n9.90 euros\n")),
+             qPrintable(channels));
+}
+
+void BillingTest::invoiceFailures_data()
+{
+    QTest::addColumn<QString>("list"); // empty: the request fails
+    QTest::addColumn<QString>("alert");
+    const QString failed = QStringLiteral("Impossible de récupérer vos factures auprès de Free.");
+    QTest::newRow("transfer error") << "" << failed;
+    QTest::newRow("empty reply") << "empty" << failed;
+    QTest::newRow("wrong password") << "erreur_identifiant.html" << providerUnavailableMessage();
+}
+
+void BillingTest::invoiceFailures()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, alert);
+    ScriptedSite site;
+    if (list == QLatin1String("empty"))
+        site.setPage("/conso/liste-factures.pl", QByteArray());
+    else if (!list.isEmpty())
+        site.setPage("/conso/liste-factures.pl", fixtureBytes(list));
+    useServer(site.port(), 0);
+    ModalRecorder recorder;
+    QPointer<InvoicesFormImpl> window = showAndWait();
+    QTRY_VERIFY_WITH_TIMEOUT(!window, 5000);
+    QCOMPARE(recorder.texts, QStringList{alert});
+    QCOMPARE(paths(site), QStringList{"/conso/liste-factures.pl"});
+}
+
+// Double click and Enter open an entry; both entries of a shared label open the later address.
+void BillingTest::openInvoice()
+{
+    ScriptedSite site;
+    site.setPage("/conso/liste-factures.pl", fixtureBytes("factures.html"));
+    site.setPage("/conso/suivi_conso_tel.pl", fixtureBytes("conso_tel.html"));
+    site.setPage("/conso/suivi_conso_tv.pl", fixtureBytes("conso_tv.html"));
+    useServer(site.port(), 0);
+    ModalRecorder recorder;
+    QPointer<InvoicesFormImpl> window = showAndWait();
+    QVERIFY(window);
+    QListWidget* list = window->mpInvoicesList;
+    QCOMPARE(list->count(), 4);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    for (int row : {1, 2}) {
+        const QRect rect = list->visualItemRect(itemAt(list, row));
+        // As the system delivers it: a click, then the second press as a double click.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    itemAt(list, 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::mouseClick(window->mpDetailButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+
+    const QString invoice = Site + QStringLiteral("/conso/facture.pl?mois=");
+    QCOMPARE(catcher.urls,
+             (QList<QUrl>{QUrl(invoice + "200601"), QUrl(invoice + "200601"), QUrl(invoice + "200602"),
+                          QUrl(Site + "/conso/suivi_conso_tel.pl?login=jdupont&pass=x&ligne=1")}));
+    QVERIFY(recorder.texts.isEmpty());
+
+    // Nothing takes the address: the user is told, the window stays.
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "missing");
+    QVERIFY(!window->showInvoice(itemAt(list, 3)));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(recorder.texts, QStringList{"Impossible de trouver le navigateur Internet par défaut."});
+    QVERIFY(window->isVisible());
+}
+
+// The demo account of the simulator, as the run flow shows it.
+void BillingTest::demoAccount()
+{
+    ProviderSim sim;
+    QVERIFY(sim.listen());
+    useServer(sim.port(), 0);
+    ModalRecorder recorder;
+    QPointer<InvoicesFormImpl> window = showAndWait();
+    QVERIFY(window);
+    QVERIFY(recorder.texts.isEmpty());
+    QCOMPARE(window->height(), 600);
+    QCOMPARE(window->mpInvoicesList->count(), 6);
+    QCOMPARE(window->mpInternationalLabel->text(), QStringLiteral("Vers l'international : 123.40 euros TTC"));
+    QVERIFY(window->mpChanEdit->isEnabled());
+    QCOMPARE(window->mpChanEdit->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QVERIFY(window->mpTotalTVLabel->text().contains(QLatin1String("17.30 euros")));
+}
+
+#include "windowtest.moc"

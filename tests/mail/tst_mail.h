@@ -1,0 +1,61 @@
+#pragma once
+
+#include "mail/mailboxcreation.h"
+
+#include <QByteArray>
+#include <QObject>
+
+Q_DECLARE_METATYPE(MailboxCreation::Reply::Kind)
+
+// Mail accounts, the webmail launcher and mailbox creation.
+class MailTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One raw exchange with a server on 127.0.0.1; the reply bytes up to the close, or empty
+    // when the connection was refused.
+    static QByteArray exchange(quint16 port, const QByteArray& request);
+    static QByteArray get(quint16 port, const QByteArray& path);
+
+private slots:
+    void init();
+
+    void addDialog_data();
+    void addDialog();
+    void accountRecord();
+    void loginAt_data();
+    void loginAt();
+    void removeLastAccount();
+
+    void page_data();
+    void page();
+    void pageHost();
+    void pageServedOnce();
+    void pageWrongPath_data();
+    void pageWrongPath();
+    void pageTimesOut();
+    void launcher();
+    void launcherWithoutParent();
+    void temporaryPage();
+
+    void creationRefusal_data();
+    void creationRefusal();
+    void creationPath();
+    void creationReply_data();
+    void creationReply();
+    void creationMessages();
+
+    void simCreation_data();
+    void simCreation();
+    void simWebmail_data();
+    void simWebmail();
+    void simWebmailThroughSocket();
+
+    void managerReloadsOnActivation();
+    void managerOpensMailbox();
+    void managerMenu();
+    void createDialog_data();
+    void createDialog();
+    void createDialogTransferFails();
+};

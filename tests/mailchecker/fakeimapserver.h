@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+
+// A scripted IMAP peer on 127.0.0.1 for the cases no real server shows on demand: it sends
+// `greeting` (nothing when empty) and answers each received line with `answer(line)`.
+// `relayPort`, when set, turns every connection after the first silent one into a byte
+// relay to that port, so a real server sits behind a first connection that never answers.
+class FakeImapServer : public QObject
+{
+public:
+    QByteArray greeting;
+    std::function<QByteArray(const QByteArray& line)> answer;
+    quint16 relayPort = 0;
+    QByteArray received; // everything the client sent, as sent
+    int connections = 0;
+
+    FakeImapServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, &FakeImapServer::accept);
+    }
+    quint16 port() const { return m_server.serverPort(); }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            if (++connections > 1 && relayPort != 0)
+                relay(socket);
+            else
+                script(socket);
+        }
+    }
+
+    void script(QTcpSocket* socket)
+    {
+        if (!greeting.isEmpty())
+            socket->write(greeting);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            const QByteArray bytes = socket->readAll();
+            received += bytes;
+            m_pending += bytes;
+            for (int end = m_pending.indexOf('\n'); end >= 0 && answer; end = m_pending.indexOf('\n')) {
+                socket->write(answer(m_pending.left(end + 1)));
+                m_pending.remove(0, end + 1);
+            }
+        });
+    }
+
+    void relay(QTcpSocket* client)
+    {
+        auto* upstream = new QTcpSocket(client);
+        upstream->connectToHost(QHostAddress::LocalHost, relayPort);
+        connect(client, &QTcpSocket::readyRead, upstream,
+                [client, upstream] { upstream->write(client->readAll()); });
+        connect(upstream, &QTcpSocket::readyRead, client,
+                [client, upstream] { client->write(upstream->readAll()); });
+        connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+        connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
+    }
+
+    QTcpServer m_server;
+    QByteArray m_pending;
+};

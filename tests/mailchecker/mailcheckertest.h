@@ -1,0 +1,78 @@
+#pragma once
+
+#include "dovecotharness.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class MailChecker;
+
+// Collects what the checker posts: "login:count" per mailbox, "done" per pass.
+class EventRecorder : public QObject
+{
+public:
+    QStringList events;
+
+protected:
+    void customEvent(QEvent* event) override;
+};
+
+class MailCheckerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    // The protocol pieces, without a socket.
+    void quoting_data();
+    void quoting();
+    void commandPieces_data();
+    void commandPieces();
+    void responseReader_data();
+    void responseReader();
+    void responseReaderRefusesEndlessResponse();
+    void responseMeaning_data();
+    void responseMeaning();
+
+    // The dialogue against scripted peers and the simulator.
+    void dialogue_data();
+    void dialogue();
+    void silentServerTimesOut();
+    void simulatorMailboxes_data();
+    void simulatorMailboxes();
+    void passPostsCountsInAccountOrder();
+    void noAccountsOnlyEndsThePass();
+    void restartBeginsAFreshPass();
+    void stopInterruptsAPass();
+
+    // Against a real Dovecot.
+    void dovecotCounts_data();
+    void dovecotCounts();
+    void dovecotCertificateIsVerified();
+    void dovecotSilentMailboxDoesNotStopThePass();
+    void dovecotPassFillsThePopup();
+
+    // The popup and the tray badge.
+    void popupLines_data();
+    void popupLines();
+    void popupShowsMailboxesInAccountOrder();
+    void popupAlreadyVisibleKeepsLinesForLater();
+    void popupWithoutUnreadMailStaysHidden();
+    void popupClosesByTimerOrButton();
+    void popupLinkOpensTheMailbox();
+    void trayBadge();
+
+private:
+    std::unique_ptr<DovecotHarness> m_dovecot;
+    QString m_dovecotError;
+};
+
+// Runs checker.checkMailbox() on a helper thread while this one serves the fake peers.
+int checkWhileServing(MailChecker& checker, const QString& login, const QString& password);
+// Runs the checker's thread until it posts "done" (or the time runs out).
+bool runOnePass(MailChecker& checker, EventRecorder& recorder, int timeoutMs = 30000);
+void storeAccounts(const QList<QPair<QString, QString>>& accounts);

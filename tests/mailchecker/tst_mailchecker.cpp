@@ -1,0 +1,348 @@
+#include "base/settings.h"
+#include "common/testsupport.h"
+#include "fakeimapserver.h"
+#include "imapsim.h"
+#include "mail/mailchecker.h"
+#include "mailcheckertest.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+
+const QByteArray SpecialPassword("pa ss\"w\\rd");
+const QByteArray EightBitPassword("m\xc3\xb6tdep\xc3\xa4sse");
+
+// The canned reply to one command line of FakeImapServer; "%t" stands for the command's tag.
+QByteArray scriptedAnswer(const QVariantMap& replies, const QByteArray& line, QByteArray& lastTag,
+                          QByteArray& lastVerb)
+{
+    static const QRegularExpression tagged(QStringLiteral("^(a\\d+) ([A-Z]+)"));
+    const QRegularExpressionMatch match = tagged.match(QString::fromLatin1(line));
+    if (match.hasMatch()) {
+        lastTag = match.captured(1).toLatin1();
+        lastVerb = match.captured(2).toLatin1();
+    }
+    if (line.endsWith("}\r\n"))
+        return "+ go on\r\n";
+    QByteArray reply = replies.value(QString::fromLatin1(lastVerb), QStringLiteral("%t BAD what?\r\n"))
+                           .toString()
+                           .toLatin1();
+    return reply.replace("%t", lastTag);
+}
+
+QVariantMap normalReplies()
+{
+    return {{QStringLiteral("CAPABILITY"), QStringLiteral("* CAPABILITY IMAP4rev1\r\n%t OK done\r\n")},
+            {QStringLiteral("LOGIN"), QStringLiteral("%t OK Logged in\r\n")},
+            {QStringLiteral("SELECT"),
+             QStringLiteral(
+                 "* FLAGS (\\Seen)\r\n* 3 EXISTS\r\n* OK [UIDVALIDITY 1] ok\r\n%t OK [READ-WRITE] done\r\n")},
+            {QStringLiteral("SEARCH"), QStringLiteral("* SEARCH 2 3\r\n%t OK done\r\n")},
+            {QStringLiteral("LOGOUT"), QStringLiteral("* BYE\r\n%t OK\r\n")}};
+}
+
+} // namespace
+
+void EventRecorder::customEvent(QEvent* event)
+{
+    if (event->type() == MailCountEvent::Kind) {
+        const auto* count = static_cast<MailCountEvent*>(event);
+        events << count->login() + QLatin1Char(':') + QString::number(count->count());
+    } else if (event->type() == MailCheckDoneEvent::Kind) {
+        events << QStringLiteral("done");
+    }
+}
+
+int checkWhileServing(MailChecker& checker, const QString& login, const QString& password)
+{
+    int count = -1;
+    std::unique_ptr<QThread> worker(QThread::create([&] { count = checker.checkMailbox(login, password); }));
+    worker->start();
+    if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 60000))
+        qFatal("the check never ended");
+    return count;
+}
+
+bool runOnePass(MailChecker& checker, EventRecorder& recorder, int timeoutMs)
+{
+    checker.start();
+    return QTest::qWaitFor([&] { return recorder.events.contains(QStringLiteral("done")); }, timeoutMs);
+}
+
+void storeAccounts(const QList<QPair<QString, QString>>& accounts)
+{
+    for (const auto& [login, password] : accounts)
+        Settings::setPassword(Settings::Key::MailAccounts + QLatin1Char('/') + login, password);
+}
+
+void MailCheckerTest::initTestCase()
+{
+    m_dovecot = std::make_unique<DovecotHarness>();
+    const QList<DovecotHarness::User> users{{"zero", 0, "freebox"},         {"one", 1, "freebox"},
+                                            {"two", 2, "freebox"},          {"many", 150, "freebox"},
+                                            {"huge", 1000, "freebox"},      {"special", 1, SpecialPassword},
+                                            {"accent", 2, EightBitPassword}};
+    if (!m_dovecot->start(users, m_dovecotError))
+        m_dovecot.reset();
+}
+
+void MailCheckerTest::init()
+{
+    TestEnvironment::clearSettings();
+}
+
+void MailCheckerTest::dialogue_data()
+{
+    QTest::addColumn<QByteArray>("greeting");
+    QTest::addColumn<QVariantMap>("replies");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("notSent");
+
+    const QByteArray greeting("* OK [CAPABILITY IMAP4rev1] ready\r\n");
+    QVariantMap replies = normalReplies();
+    QTest::newRow("counted, quoted login")
+        << greeting << replies << SpecialPassword << 2 << QString()
+        << QByteArray("LOGIN \"demo\" \"pa ss\\\"w\\\\rd\"\r\n") << QByteArray();
+    QTest::newRow("8-bit password as a literal")
+        << greeting << replies << EightBitPassword << 2 << QString()
+        << QByteArray("LOGIN \"demo\" {12}\r\n" + EightBitPassword + "\r\n") << QByteArray();
+    QTest::newRow("capabilities asked when the greeting has none")
+        << QByteArray("* OK ready\r\n") << replies << QByteArray("freebox") << 2 << QString()
+        << QByteArray("a001 CAPABILITY\r\na002 LOGIN") << QByteArray();
+
+    replies = normalReplies();
+    replies[QStringLiteral("LOGIN")] = QStringLiteral("%t NO [AUTHENTICATIONFAILED] LOOK OK?\r\n");
+    QTest::newRow("refusal holding the letters OK")
+        << greeting << replies << QByteArray("freebox") << 0
+        << QStringLiteral("MailChecker : Echec à l'identification.") << QByteArray() << QByteArray("SELECT");
+
+    QTest::newRow("no LOGIN in clear when disabled")
+        << QByteArray("* OK [CAPABILITY IMAP4rev1 LOGINDISABLED] ready\r\n") << normalReplies()
+        << QByteArray("freebox") << 0
+        << QStringLiteral("MailChecker : Le serveur refuse l'identification sans connexion sécurisée.")
+        << QByteArray() << QByteArray("LOGIN");
+
+    replies = normalReplies();
+    QString many = QStringLiteral("* SEARCH");
+    for (int n = 1; n <= 300; ++n)
+        many += QLatin1Char(' ') + QString::number(n);
+    replies[QStringLiteral("SEARCH")] = many + QStringLiteral("\r\n* SEARCH 301 302\r\n%t OK done\r\n");
+    QTest::newRow("search result longer than 255 bytes, over two responses")
+        << greeting << replies << QByteArray("freebox") << 302 << QString() << QByteArray() << QByteArray();
+
+    replies = normalReplies();
+    replies[QStringLiteral("SELECT")] = QStringLiteral("%t NO no such mailbox\r\n");
+    QTest::newRow("select refused")
+        << greeting << replies << QByteArray("freebox") << 0
+        << QStringLiteral("MailChecker : Réponse inattendue du serveur : SELECT INBOX refusé") << QByteArray()
+        << QByteArray("SEARCH");
+
+    QTest::newRow("greeting says bye")
+        << QByteArray("* BYE too busy\r\n") << normalReplies() << QByteArray("freebox") << 0
+        << QStringLiteral("MailChecker : Réponse inattendue du serveur : too busy") << QByteArray()
+        << QByteArray("LOGIN");
+}
+
+void MailCheckerTest::dialogue()
+{
+    QFETCH(QByteArray, greeting);
+    QFETCH(QVariantMap, replies);
+    QFETCH(QByteArray, password);
+    QFETCH(int, count);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, notSent);
+
+    FakeImapServer server;
+    server.greeting = greeting;
+    QByteArray lastTag, lastVerb;
+    server.answer = [&](const QByteArray& line) { return scriptedAnswer(replies, line, lastTag, lastVerb); };
+    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), server.port());
+    if (!message.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(message));
+
+    QCOMPARE(checkWhileServing(checker, QStringLiteral("demo"), QString::fromUtf8(password)), count);
+    QVERIFY2(server.received.contains(sent), server.received.constData());
+    if (!notSent.isEmpty())
+        QVERIFY2(!server.received.contains(notSent), server.received.constData());
+    // Every command line ends with CR LF, literals aside.
+    const QByteArray withoutLiterals = QByteArray(server.received).replace(EightBitPassword, "");
+    QCOMPARE(withoutLiterals.count('\n'), withoutLiterals.count("\r\n"));
+}
+
+void MailCheckerTest::silentServerTimesOut()
+{
+    FakeImapServer server; // accepts and never says a word
+    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), server.port());
+    checker.setTimeout(300);
+    QTest::ignoreMessage(QtDebugMsg, "MailChecker : Le serveur ne répond pas.");
+    QCOMPARE(checkWhileServing(checker, QStringLiteral("demo"), QStringLiteral("freebox")), 0);
+    QCOMPARE(server.connections, 1);
+
+    MailChecker nobody(nullptr, QStringLiteral("127.0.0.1"), 1); // nothing listens on port 1
+    QTest::ignoreMessage(QtDebugMsg, "MailChecker : Impossible de se connecter au serveur.");
+    QCOMPARE(nobody.checkMailbox(QStringLiteral("demo"), QStringLiteral("freebox")), 0);
+}
+
+void MailCheckerTest::simulatorMailboxes_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("unread mail") << QStringLiteral("demo") << QStringLiteral("freebox") << 3;
+    QTest::newRow("none unread") << QStringLiteral("vide") << QStringLiteral("freebox") << 0;
+    QTest::newRow("wrong password") << QStringLiteral("ancien") << QStringLiteral("oublie") << 0;
+    QTest::newRow("unknown login") << QStringLiteral("personne") << QStringLiteral("freebox") << 0;
+}
+
+void MailCheckerTest::simulatorMailboxes()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(int, count);
+    ImapSim sim;
+    sim.addDemoMailboxes();
+    QVERIFY(sim.listen());
+    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), sim.port());
+    if (password != QLatin1String("freebox") || login == QLatin1String("personne"))
+        QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
+    QCOMPARE(checkWhileServing(checker, login, password), count);
+}
+
+void MailCheckerTest::passPostsCountsInAccountOrder()
+{
+    ImapSim sim;
+    sim.addDemoMailboxes();
+    sim.setMailbox("zz", {"freebox", 4, 4});
+    QVERIFY(sim.listen());
+    storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")},
+                   {QStringLiteral("ancien"), QStringLiteral("oublie")},
+                   {QStringLiteral("vide"), QStringLiteral("freebox")},
+                   {QStringLiteral("zz"), QStringLiteral("freebox")}});
+    EventRecorder recorder;
+    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), sim.port());
+    QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
+    QVERIFY(runOnePass(checker, recorder));
+    QStringList expected;
+    for (const QString& login : Settings::mailAccounts()) {
+        const int count = login == QLatin1String("demo") ? 3 : login == QLatin1String("zz") ? 4 : 0;
+        expected << login + QLatin1Char(':') + QString::number(count);
+    }
+    QCOMPARE(recorder.events, expected << QStringLiteral("done"));
+    QVERIFY(checker.isRunning()); // pausing until the next pass
+    checker.stop();
+    QVERIFY(checker.isFinished());
+}
+
+void MailCheckerTest::noAccountsOnlyEndsThePass()
+{
+    EventRecorder recorder;
+    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), 1);
+    QVERIFY(runOnePass(checker, recorder));
+    QCOMPARE(recorder.events, QStringList{QStringLiteral("done")});
+}
+
+void MailCheckerTest::restartBeginsAFreshPass()
+{
+    ImapSim sim;
+    sim.addDemoMailboxes();
+    QVERIFY(sim.listen());
+    storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")}});
+    EventRecorder recorder;
+    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), sim.port());
+    QVERIFY(runOnePass(checker, recorder));
+    checker.stop();
+    QVERIFY(!checker.isRunning());
+
+    sim.setMailbox("demo", {"freebox", 12, 5}); // seen only by a new pass
+    recorder.events.clear();
+    QVERIFY(runOnePass(checker, recorder));
+    QCOMPARE(recorder.events, (QStringList{QStringLiteral("demo:5"), QStringLiteral("done")}));
+}
+
+void MailCheckerTest::stopInterruptsAPass()
+{
+    FakeImapServer server; // never answers: the thread sits in its wait for the greeting
+    storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")}});
+    EventRecorder recorder;
+    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), server.port());
+    checker.setTimeout(120000);
+    checker.start();
+    QTRY_COMPARE_WITH_TIMEOUT(server.connections, 1, 10000);
+
+    QElapsedTimer clock;
+    clock.start();
+    checker.stop();
+    const qint64 elapsed = clock.elapsed();
+    qInfo("stopped in %lld ms", elapsed);
+    QVERIFY(checker.isFinished());
+    // Far below the time-out: the wait was interrupted, not run out (speed is for the benchmark).
+    QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.events, QStringList()); // a cut pass posts nothing
+}
+
+void MailCheckerTest::dovecotCounts_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("0") << QStringLiteral("zero") << QByteArray("freebox") << 0;
+    QTest::newRow("1") << QStringLiteral("one") << QByteArray("freebox") << 1;
+    QTest::newRow("2") << QStringLiteral("two") << QByteArray("freebox") << 2;
+    QTest::newRow("150") << QStringLiteral("many") << QByteArray("freebox") << 150;
+    QTest::newRow("1000") << QStringLiteral("huge") << QByteArray("freebox") << 1000;
+    QTest::newRow("space, quote and backslash") << QStringLiteral("special") << SpecialPassword << 1;
+    QTest::newRow("8-bit password") << QStringLiteral("accent") << EightBitPassword << 2;
+    QTest::newRow("wrong password") << QStringLiteral("two") << QByteArray("wrong") << 0;
+}
+
+void MailCheckerTest::dovecotCounts()
+{
+    QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
+    QFETCH(QString, login);
+    QFETCH(QByteArray, password);
+    QFETCH(int, count);
+    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), m_dovecot->port());
+    checker.setCaCertificates(m_dovecot->caCertificates());
+    if (password == "wrong")
+        QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
+    QCOMPARE(checker.checkMailbox(login, QString::fromUtf8(password)), count);
+}
+
+void MailCheckerTest::dovecotCertificateIsVerified()
+{
+    QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
+    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), m_dovecot->port()); // system CAs only
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^MailChecker : Echec de la connexion "
+                                                                       "sécurisée")));
+    QCOMPARE(checker.checkMailbox(QStringLiteral("one"), QStringLiteral("freebox")), 0);
+}
+
+void MailCheckerTest::dovecotSilentMailboxDoesNotStopThePass()
+{
+    QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
+    FakeImapServer front; // the first connection hangs, the others reach Dovecot
+    front.relayPort = m_dovecot->port();
+    storeAccounts({{QStringLiteral("one"), QStringLiteral("freebox")},
+                   {QStringLiteral("two"), QStringLiteral("freebox")}});
+    EventRecorder recorder;
+    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), front.port());
+    checker.setCaCertificates(m_dovecot->caCertificates());
+    checker.setTimeout(1000);
+    QTest::ignoreMessage(QtDebugMsg, "MailChecker : Le serveur ne répond pas.");
+    QVERIFY(runOnePass(checker, recorder));
+    checker.stop();
+    QCOMPARE(Settings::mailAccounts(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    QCOMPARE(recorder.events,
+             (QStringList{QStringLiteral("one:0"), QStringLiteral("two:2"), QStringLiteral("done")}));
+}
+
+TAVLIN_TEST_MAIN(MailCheckerTest)

@@ -1,0 +1,178 @@
+#include "app/trayicon.h"
+#include "base/settings.h"
+#include "mail/browserstub.h"
+#include "mail/mailchecker.h"
+#include "mail/notifierformimpl.h"
+#include "mailcheckertest.h"
+
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+using Unread = QList<QPair<QString, int>>;
+
+namespace {
+
+void pass(NotifierFormImpl& popup, const Unread& counts)
+{
+    for (const auto& [login, count] : counts)
+        QCoreApplication::sendEvent(&popup, std::make_unique<MailCountEvent>(login, count).get());
+    QCoreApplication::sendEvent(&popup, std::make_unique<MailCheckDoneEvent>().get());
+}
+
+QStringList shownLines(const NotifierFormImpl& popup)
+{
+    return popup.mpInfoBrowser->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void MailCheckerTest::dovecotPassFillsThePopup()
+{
+    QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
+    storeAccounts({{QStringLiteral("two"), QStringLiteral("freebox")},
+                   {QStringLiteral("zero"), QStringLiteral("freebox")},
+                   {QStringLiteral("one"), QStringLiteral("wrong")},
+                   {QStringLiteral("many"), QStringLiteral("freebox")}});
+    NotifierFormImpl popup;
+    MailChecker checker(&popup, QStringLiteral("127.0.0.1"), m_dovecot->port());
+    checker.setCaCertificates(m_dovecot->caCertificates());
+    QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
+    checker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(popup.isVisible(), 30000);
+    checker.stop();
+    // In the store's order: "many" sorts first.
+    QCOMPARE(shownLines(popup), (QStringList{QStringLiteral("many : 150 messages non lus."),
+                                             QStringLiteral("two : 2 messages non lus.")}));
+}
+
+void MailCheckerTest::popupLines_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("pending");
+
+    QTest::newRow("0") << 0 << QString();
+    QTest::newRow("1") << 1 << QStringLiteral("<a href=#demo>demo : 1 message non lu.</a><br>");
+    QTest::newRow("2") << 2 << QStringLiteral("<a href=#demo>demo : 2 messages non lus.</a><br>");
+}
+
+void MailCheckerTest::popupLines()
+{
+    QFETCH(int, count);
+    QFETCH(QString, pending);
+    NotifierFormImpl popup;
+    MailCountEvent event(QStringLiteral("demo"), count);
+    QCoreApplication::sendEvent(&popup, &event);
+    QCOMPARE(popup.pendingText(), pending);
+}
+
+void MailCheckerTest::popupShowsMailboxesInAccountOrder()
+{
+    qRegisterMetaType<Unread>();
+    NotifierFormImpl popup;
+    QCOMPARE(popup.size(), QSize(181, 116));
+    QVERIFY(popup.windowFlags() & Qt::FramelessWindowHint);
+    QSignalSpy counted(&popup, &NotifierFormImpl::passCounted);
+    const Unread counts{
+        {QStringLiteral("zoe"), 2}, {QStringLiteral("vide"), 0}, {QStringLiteral("alain"), 1}};
+    pass(popup, counts);
+
+    QVERIFY(popup.isVisible());
+    QVERIFY(!popup.isModal());
+    QCOMPARE(shownLines(popup), (QStringList{QStringLiteral("zoe : 2 messages non lus."),
+                                             QStringLiteral("alain : 1 message non lu.")}));
+    QCOMPARE(popup.pendingText(), QString());
+    QCOMPARE(counted.size(), 1);
+    QCOMPARE(counted[0][0].value<Unread>(),
+             (Unread{{QStringLiteral("zoe"), 2}, {QStringLiteral("alain"), 1}}));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(popup.geometry().bottomRight(), area.bottomRight());
+}
+
+void MailCheckerTest::popupAlreadyVisibleKeepsLinesForLater()
+{
+    NotifierFormImpl popup;
+    pass(popup, {{QStringLiteral("alain"), 1}});
+    QVERIFY(popup.isVisible());
+
+    pass(popup, {{QStringLiteral("bea"), 2}});
+    QCOMPARE(shownLines(popup), QStringList{QStringLiteral("alain : 1 message non lu.")});
+    QCOMPARE(popup.pendingText(), NotifierFormImpl::line(QStringLiteral("bea"), 2));
+
+    popup.reject();
+    QVERIFY(!popup.isVisible());
+    pass(popup, {{QStringLiteral("carl"), 3}});
+    QVERIFY(popup.isVisible());
+    QCOMPARE(shownLines(popup), (QStringList{QStringLiteral("bea : 2 messages non lus."),
+                                             QStringLiteral("carl : 3 messages non lus.")}));
+}
+
+void MailCheckerTest::popupWithoutUnreadMailStaysHidden()
+{
+    qRegisterMetaType<Unread>();
+    NotifierFormImpl popup;
+    QSignalSpy counted(&popup, &NotifierFormImpl::passCounted);
+    pass(popup, {});
+    pass(popup, {{QStringLiteral("vide"), 0}});
+    QVERIFY(!popup.isVisible());
+    QCOMPARE(counted.size(), 2);
+    QCOMPARE(counted[1][0].value<Unread>(), Unread());
+}
+
+void MailCheckerTest::popupClosesByTimerOrButton()
+{
+    NotifierFormImpl popup;
+    pass(popup, {{QStringLiteral("alain"), 1}});
+    auto* timer = popup.findChild<QTimer*>(QStringLiteral("closeTimer"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QVERIFY(timer->isSingleShot());
+    QCOMPARE(timer->interval(), 8000);
+    timer->start(0); // its time has come
+    QTRY_VERIFY(!popup.isVisible());
+
+    pass(popup, {{QStringLiteral("alain"), 1}});
+    QVERIFY(popup.isVisible());
+    emit popup.mpQuitButton->clicked();
+    QVERIFY(!popup.isVisible());
+    QVERIFY(!timer->isActive());
+}
+
+void MailCheckerTest::popupLinkOpensTheMailbox()
+{
+    storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")}});
+    BrowserStub browser;
+    NotifierFormImpl popup;
+    pass(popup, {{QStringLiteral("demo"), 2}});
+    emit popup.mpInfoBrowser->anchorClicked(QUrl(QStringLiteral("#demo")));
+    QTRY_COMPARE(browser.urls.size(), 1);
+    QVERIFY(popup.isVisible()); // the popup stays
+
+    // The page handed to the browser logs into that mailbox.
+    QNetworkAccessManager network;
+    network.setProxy(QNetworkProxy::NoProxy);
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(browser.urls[0])));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 10000);
+    const QByteArray page = reply->readAll();
+    QVERIFY2(page.contains("name=\"imapuser\" value=\"demo\""), page.constData());
+    QVERIFY(page.contains("name=\"pass\" value=\"freebox\""));
+}
+
+void MailCheckerTest::trayBadge()
+{
+    QPixmap icon(16, 16);
+    icon.fill(Qt::blue);
+    QCOMPARE(TrayIcon::badged(icon, 0).toImage(), icon.toImage());
+
+    const QImage badged = TrayIcon::badged(icon, 3).toImage();
+    QVERIFY(badged.width() >= 16);
+    const int side = badged.height() * 11 / 20; // beside the digits, inside the badge
+    const QColor corner = badged.pixelColor(badged.width() - side + 5, badged.height() - side / 2);
+    const QColor farCorner = badged.pixelColor(2, 2);
+    QVERIFY2(corner.red() > 150 && corner.blue() < 100, qPrintable(corner.name())); // the badge
+    QCOMPARE(farCorner, QColor(Qt::blue)); // the icon itself, untouched
+}

@@ -1,0 +1,255 @@
+#include "tst_parental.h"
+
+#include "app/mainformimpl.h"
+#include "base/scramble.h"
+#include "base/settings.h"
+#include "parental/parentalaskpwdformimpl.h"
+#include "parental/parentalformimpl.h"
+#include "parental/parentalsetpwdformimpl.h"
+#include "sampleprofiles.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QtTest>
+
+namespace Key = Settings::Key;
+
+namespace {
+
+void click(MyButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList listed(const QListWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+void addTyped(const QString& database, const QStringList& typed)
+{
+    QVERIFY(!database.isEmpty());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
+    for (qsizetype i = 0; i < typed.size(); ++i)
+        QVERIFY(SampleProfiles::addVisit(database, SampleProfiles::Schema::Firefox,
+                                         {typed[i], true, now - i * 1000000}));
+}
+
+} // namespace
+
+QString ParentalTest::seedFirefox(const QStringList& typed)
+{
+    const QString database = SampleProfiles::createFirefoxProfile(
+        home() + QStringLiteral("/.mozilla/firefox"), QStringLiteral("t.default-release"));
+    addTyped(database, typed);
+    return database;
+}
+
+void ParentalTest::setPasswordValidation_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("message");
+
+    const QString empty = QStringLiteral("Le mot de passe ne doit pas être une chaîne vide.");
+    const QString different = QStringLiteral("Les mots de passe ne sont pas identiques.");
+    const QString noPhrase = QStringLiteral("Le pense-bête ne doit pas être une chaîne vide.");
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << "" << empty;
+    QTest::newRow("empty password, confirmation typed") << ""
+                                                        << "x"
+                                                        << "chat" << empty;
+    QTest::newRow("one character differs") << "secret1"
+                                           << "secret2"
+                                           << "chat" << different;
+    QTest::newRow("case differs") << "Secret"
+                                  << "secret"
+                                  << "chat" << different;
+    QTest::newRow("different and no phrase") << "secret"
+                                             << "secrets"
+                                             << "" << different;
+    QTest::newRow("no phrase") << "secret"
+                               << "secret"
+                               << "" << noPhrase;
+}
+
+void ParentalTest::setPasswordValidation()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, phrase);
+    QFETCH(QString, message);
+
+    ParentalSetPwdFormImpl dialog;
+    dialog.show();
+    dialog.mpPasswordText->setText(password);
+    dialog.mpConfirmText->setText(confirmation);
+    dialog.mpPassPhraseText->setText(phrase);
+    click(dialog.mpAcceptButton);
+
+    QCOMPARE(m_modals->texts, QStringList{message});
+    QVERIFY(dialog.isVisible());
+    QVERIFY(!Settings::contains(Key::ParentalPassword));
+    QVERIFY(!Settings::contains(Key::ParentalPassphrase));
+}
+
+void ParentalTest::setPasswordStoresScrambled()
+{
+    ParentalSetPwdFormImpl dialog;
+    QVERIFY(dialog.isModal());
+    QVERIFY(!dialog.mpQuitButton->isVisibleTo(&dialog));
+    QCOMPARE(dialog.mpPasswordText->echoMode(), QLineEdit::Password);
+    QCOMPARE(dialog.mpConfirmText->echoMode(), QLineEdit::Password);
+    QCOMPARE(dialog.mpPassPhraseText->echoMode(), QLineEdit::Normal);
+    dialog.show();
+    dialog.mpPasswordText->setText(QStringLiteral("Sésame"));
+    dialog.mpConfirmText->setText(QStringLiteral("Sésame"));
+    dialog.mpPassPhraseText->setText(QStringLiteral("le nom du chat"));
+    click(dialog.mpAcceptButton);
+
+    QVERIFY(m_modals->texts.isEmpty());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    const QString stored = QSettings().value(Key::ParentalPassword).toString();
+    QCOMPARE(stored, scramble(QStringLiteral("Sésame")));
+    QVERIFY(!stored.contains(QStringLiteral("Sésame")));
+    QCOMPARE(Settings::string(Key::ParentalPassphrase), QStringLiteral("le nom du chat"));
+}
+
+void ParentalTest::mainWindowRule()
+{
+    MainFormImpl mainWindow;
+    mainWindow.showParentalControl();
+    // No password yet: only the set-password dialog, run modally.
+    QCOMPARE(m_modals->texts, QStringList{QStringLiteral("ParentalSetPwdFormImpl")});
+    QVERIFY(mainWindow.findChildren<ParentalAskPwdFormImpl*>().isEmpty());
+
+    Settings::setPassword(Key::ParentalPassword, QStringLiteral("secret"));
+    mainWindow.showParentalControl();
+    QCOMPARE(m_modals->texts.size(), 1);
+    const auto asks = mainWindow.findChildren<ParentalAskPwdFormImpl*>();
+    QCOMPARE(asks.size(), 1);
+    QVERIFY(asks[0]->isVisible());
+    QVERIFY(asks[0]->isModal());
+    asks[0]->reject();
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow.findChildren<ParentalAskPwdFormImpl*>().isEmpty(), 2000);
+}
+
+void ParentalTest::askPassword()
+{
+    Settings::setPassword(Key::ParentalPassword, QStringLiteral("Secret"));
+    QPointer<ParentalAskPwdFormImpl> dialog = new ParentalAskPwdFormImpl;
+    dialog->show();
+    QVERIFY(!dialog->mpErrorLabel->isVisible());
+
+    dialog->mpPasswordText->setText(QStringLiteral("secret"));
+    click(dialog->mpAcceptButton);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->mpErrorLabel->isVisible());
+    QCOMPARE(dialog->mpErrorLabel->text(), QStringLiteral("Mot de passe incorrect !"));
+    QCOMPARE(dialog->mpPasswordText->text(), QStringLiteral("secret"));
+    QVERIFY(m_modals->texts.isEmpty());
+
+    dialog->mpPasswordText->setText(QStringLiteral("Secret"));
+    click(dialog->mpAcceptButton);
+    QCOMPARE(m_modals->texts, QStringList{QStringLiteral("ParentalFormImpl")});
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 2000);
+}
+
+void ParentalTest::reminder_data()
+{
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<QString>("text");
+    const QString before = QStringLiteral(
+        "Voici votre pense-bête qui vous aidera à retrouver votre mot de passe :<br>           <i>");
+    QTest::newRow("plain") << "le nom du chat" << before + "le nom du chat</i>";
+    QTest::newRow("markup kept") << "<b>gras</b> & co" << before + "<b>gras</b> & co</i>";
+}
+
+void ParentalTest::reminder()
+{
+    QFETCH(QString, phrase);
+    QFETCH(QString, text);
+    Settings::setPassword(Key::ParentalPassword, QStringLiteral("secret"));
+    Settings::setValue(Key::ParentalPassphrase, phrase);
+    ParentalAskPwdFormImpl dialog;
+    dialog.show();
+    click(dialog.mpForgetButton);
+    QCOMPARE(m_modals->texts, QStringList{text});
+    QVERIFY(dialog.isVisible());
+}
+
+void ParentalTest::historyWindow()
+{
+    seedFirefox({QStringLiteral("http://new.example.org/"), QStringLiteral("https://secure.example.org/"),
+                 QStringLiteral("http://old.example.org/")});
+    const QStringList shown = {QStringLiteral("http://new.example.org/"),
+                               QStringLiteral("http://old.example.org/")};
+    QPointer<ParentalFormImpl> window = new ParentalFormImpl;
+    QVERIFY(window->parentWidget() == nullptr);
+    QVERIFY(window->isModal());
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(window->size(), QSize(433, 315));
+    QCOMPARE(window->mpHistoryList->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(listed(window->mpHistoryList), shown);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // One click opens the address.
+    QListWidget* list = window->mpHistoryList;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(shown[1])});
+    window->showUrl(nullptr);
+    QCOMPARE(m_urls.urls.size(), 1);
+
+    // Erasing leaves the list as it was; the next window shows nothing.
+    click(window->mpClearButton);
+    QVERIFY(m_modals->texts.isEmpty());
+    QCOMPARE(listed(window->mpHistoryList), shown);
+    window->reject();
+    QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
+    ParentalFormImpl reopened;
+    QCOMPARE(reopened.mpHistoryList->count(), 0);
+}
+
+void ParentalTest::clearRefusedWhileRunning()
+{
+    const QString database = seedFirefox({QStringLiteral("http://kept.example.org/")});
+    const QString profile = QFileInfo(database).path();
+    QVERIFY(QFile::link(QStringLiteral("127.0.1.1:+%1").arg(QCoreApplication::applicationPid()),
+                        profile + QStringLiteral("/lock")));
+
+    ParentalFormImpl window;
+    click(window.mpClearButton);
+    QCOMPARE(m_modals->texts, QStringList{QStringLiteral("Fermez Firefox puis recommencez.")});
+    ParentalFormImpl reopened;
+    QCOMPARE(listed(reopened.mpHistoryList), QStringList{QStringLiteral("http://kept.example.org/")});
+
+    // Once the browser has closed and taken its lock away, erasing goes through.
+    QVERIFY(QFile::remove(profile + QStringLiteral("/lock")));
+    m_modals->texts.clear();
+    click(window.mpClearButton);
+    QVERIFY(m_modals->texts.isEmpty());
+    ParentalFormImpl emptied;
+    QCOMPARE(emptied.mpHistoryList->count(), 0);
+}
+
+// The demo points the program at a home of its own; the user's browsers stay out of it.
+void ParentalTest::browserHomeSetting()
+{
+    seedFirefox({QStringLiteral("http://mine.example.org/")});
+    const QString demoHome = home() + QStringLiteral("/demo");
+    addTyped(SampleProfiles::createFirefoxProfile(demoHome + QStringLiteral("/.mozilla/firefox"),
+                                                  QStringLiteral("d.default")),
+             {QStringLiteral("http://demo.example.org/")});
+    Settings::setValue(Key::ParentalBrowserHome, demoHome);
+    ParentalFormImpl window;
+    QCOMPARE(listed(window.mpHistoryList), QStringList{QStringLiteral("http://demo.example.org/")});
+}

@@ -1,0 +1,363 @@
+#include "common/testsupport.h"
+#include "providersim.h"
+#include "ratetest/ratefigures.h"
+#include "ratetest/rateformimpl.h"
+#include "simclient.h"
+
+#include "base/buildconstants.h"
+#include "base/settings.h"
+#include "widgets/windowopener.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+const int Timeout = 10000;
+const QByteArray RateHost = TAVLIN_RATE_HOST;
+const QByteArray WebHost = TAVLIN_WEB_HOST;
+
+// The rate window's stopwatch reads this.
+qint64 now = 0;
+
+// Every width the progress bar takes, in order.
+class WidthLog : public QObject
+{
+public:
+    explicit WidthLog(QWidget* bar) { bar->installEventFilter(this); }
+    QList<int> widths;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            widths << static_cast<QResizeEvent*>(event)->size().width();
+        return false;
+    }
+};
+
+void useProxy(quint16 port)
+{
+    Settings::setValue(Settings::Key::UseProxy, true);
+    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
+    Settings::setValue(Settings::Key::ProxyPort, port);
+}
+
+// A port nobody listens on.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+} // namespace
+
+class RateTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void verdicts_data();
+    void verdicts();
+    void figures_data();
+    void figures();
+    void progressWidths_data();
+    void progressWidths();
+
+    void testFile();
+    void pacedResponses_data();
+    void pacedResponses();
+
+    void init();
+    void cleanup();
+    void windowAtRest();
+    void repeatedTests();
+    void progressFollowsDownload();
+    void failureClosesWindow();
+    void failureOnSecondTestAlertsOnce();
+
+private:
+    RateFormImpl* openWindow();
+    void startTest(RateFormImpl* window, qint64 elapsedMs);
+
+    ProviderSim m_sim;
+};
+
+void RateTest::verdicts_data()
+{
+    QTest::addColumn<int>("kiloBytesPerSecond");
+    QTest::addColumn<QString>("verdict");
+
+    const QString modem = QStringLiteral("Débit comparable à\u00a0 l'offre Free 56 k.");
+    const QString k128 = QStringLiteral("Débit comparable à\u00a0 l'offre128k Wanadoo.");
+    const QString k512 = QStringLiteral("Débit comparable  à\u00a0 l'offre Free ADSL 512.");
+    const QString k1024 = QStringLiteral("Débit équivalent à\u00a0 l'offre Free ADSL 1024.");
+    const QString m2 = QStringLiteral("Débit équivalent à\u00a0 l'offre Free ADSL 2 Mbits.");
+    const QString tv = QStringLiteral("Débit comparable à\u00a0 l'offre Free ADSL TV.");
+    const QString top = QStringLiteral("Débit exceptionnel avec l'offre Free ADSL TV.");
+    QTest::newRow("0") << 0 << modem;
+    QTest::newRow("9") << 9 << modem;
+    QTest::newRow("10") << 10 << k128;
+    QTest::newRow("15") << 15 << k128;
+    QTest::newRow("16") << 16 << k512;
+    QTest::newRow("69") << 69 << k512;
+    QTest::newRow("70") << 70 << k1024;
+    QTest::newRow("129") << 129 << k1024;
+    QTest::newRow("130") << 130 << m2;
+    QTest::newRow("259") << 259 << m2;
+    QTest::newRow("260") << 260 << tv;
+    QTest::newRow("579") << 579 << tv;
+    QTest::newRow("580") << 580 << top;
+    QTest::newRow("100 Mbit/s") << 12207 << top;
+}
+
+void RateTest::verdicts()
+{
+    QFETCH(int, kiloBytesPerSecond);
+    QFETCH(QString, verdict);
+    QCOMPARE(RateFigures::verdict(kiloBytesPerSecond), verdict);
+}
+
+void RateTest::figures_data()
+{
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<qint64>("kiloBytesPerSecond");
+    QTest::addColumn<qint64>("kiloBitsPerSecond");
+
+    QTest::newRow("41 s") << qint64(41000) << qint64(99) << qint64(792);
+    QTest::newRow("41.9 s, not rounded to whole seconds") << qint64(41900) << qint64(97) << qint64(776);
+    QTest::newRow("1.5 s, not doubled") << qint64(1500) << qint64(2730) << qint64(21840);
+    QTest::newRow("under a second") << qint64(250) << qint64(16384) << qint64(131072);
+    QTest::newRow("0 ms counts as 1 ms") << qint64(0) << qint64(4096000) << qint64(32768000);
+    QTest::newRow("4096 s") << qint64(4096000) << qint64(1) << qint64(8);
+    QTest::newRow("over 4096 s") << qint64(4200000) << qint64(0) << qint64(0);
+}
+
+void RateTest::figures()
+{
+    QFETCH(qint64, elapsedMs);
+    QFETCH(qint64, kiloBytesPerSecond);
+    QFETCH(qint64, kiloBitsPerSecond);
+
+    const RateFigures::Rate rate = RateFigures::rateFor(elapsedMs);
+    QCOMPARE(rate.kiloBytesPerSecond, kiloBytesPerSecond);
+    QCOMPARE(rate.kiloBitsPerSecond, kiloBitsPerSecond);
+    QCOMPARE(RateFigures::resultText(rate),
+             QStringLiteral("Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>%1 Kbits/s, "
+                            "soit %2 Ko/s.")
+                 .arg(kiloBitsPerSecond)
+                 .arg(kiloBytesPerSecond));
+}
+
+void RateTest::progressWidths_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("width");
+
+    const qint64 file = 4096 * 1024;
+    QTest::newRow("nothing yet") << qint64(0) << file << 0;
+    QTest::newRow("half") << file / 2 << file << 176;
+    QTest::newRow("all") << file << file << 353;
+    QTest::newRow("one byte short of all") << file - 1 << file << 352;
+    QTest::newRow("unknown total") << qint64(1000) << qint64(0) << 0;
+    QTest::newRow("more than announced") << file + 10 << file << 353;
+}
+
+void RateTest::progressWidths()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(int, width);
+    QCOMPARE(RateFigures::progressWidth(done, total), width);
+}
+
+void RateTest::testFile()
+{
+    QCOMPARE(RateFigures::testFilePath(), QStringLiteral("/4096.rnd"));
+    ProviderSim sim;
+    QVERIFY(sim.listen());
+    SimClient client(sim.port());
+    client.send(SimClient::request(RateHost, "/4096.rnd"));
+    client.send(SimClient::request(RateHost, "/1024.rnd"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.replies.size(), 2, Timeout);
+    QCOMPARE(client.replies[0].status, 200);
+    QCOMPARE(client.replies[0].body.size(), 4096 * 1024);
+    QCOMPARE(client.replies[1].status, 404);
+}
+
+void RateTest::pacedResponses_data()
+{
+    QTest::addColumn<qint64>("rate");
+    QTest::addColumn<QList<QByteArray>>("paths");
+    QTest::addColumn<bool>("close");
+
+    QTest::newRow("one reply, then close")
+        << qint64(2000) << QList<QByteArray>{"/icoreseaufree/etatre.txt"} << true;
+    QTest::newRow("two replies on one connection")
+        << qint64(4000) << QList<QByteArray>{"/icoreseaufree/etatre.txt", "/icoreseaufree/majfbx.txt"}
+        << false;
+    QTest::newRow("fast rate, large file") << qint64(50'000'000) << QList<QByteArray>{"/4096.rnd"} << true;
+}
+
+void RateTest::pacedResponses()
+{
+    QFETCH(qint64, rate);
+    QFETCH(QList<QByteArray>, paths);
+    QFETCH(bool, close);
+
+    ProviderSim plain;
+    ProviderSim paced;
+    paced.setRateLimit(rate);
+    QVERIFY(plain.listen());
+    QVERIFY(paced.listen());
+    SimClient expected(plain.port());
+    SimClient client(paced.port());
+    for (int i = 0; i < paths.size(); ++i) {
+        const QByteArray host = paths[i].endsWith(".rnd") ? RateHost : WebHost;
+        const bool last = i == paths.size() - 1;
+        expected.send(SimClient::request(host, paths[i], close && last));
+        client.send(SimClient::request(host, paths[i], close && last));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(expected.replies.size(), paths.size(), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(client.replies.size(), paths.size(), Timeout);
+    for (int i = 0; i < paths.size(); ++i) {
+        QCOMPARE(client.replies[i].status, 200);
+        QCOMPARE(client.replies[i].body, expected.replies[i].body);
+    }
+    QCOMPARE(client.bytesRead, expected.bytesRead);
+    // Paced bytes cannot arrive before the clock allows them; nothing bounds them from above
+    // here, the benchmark measures how close to the rate they come.
+    QVERIFY2(client.lastByteMs >= client.bytesRead * 1000 / rate,
+             qPrintable(QString::number(client.lastByteMs)));
+    if (close)
+        QTRY_VERIFY_WITH_TIMEOUT(client.closed, Timeout);
+    else
+        QVERIFY(!client.closed);
+}
+
+void RateTest::init()
+{
+    TestEnvironment::clearSettings();
+    if (!m_sim.port())
+        QVERIFY(m_sim.listen());
+    m_sim.setRateLimit(0);
+    m_sim.clearRequests();
+    useProxy(m_sim.port());
+    now = 0;
+    RateFormImpl::setClock([] { return now; });
+}
+
+void RateTest::cleanup()
+{
+    RateFormImpl::setClock({});
+    delete WindowOpener::instance<RateFormImpl>();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+RateFormImpl* RateTest::openWindow()
+{
+    RateFormImpl* window = WindowOpener::open<RateFormImpl>(nullptr);
+    if (!QTest::qWaitForWindowExposed(window))
+        qWarning("rate window not exposed");
+    return window;
+}
+
+// Presses the start button; the download then lasts `elapsedMs` on the stopwatch.
+void RateTest::startTest(RateFormImpl* window, qint64 elapsedMs)
+{
+    QTest::mouseClick(window->mpStartButton, Qt::LeftButton);
+    now += elapsedMs;
+}
+
+void RateTest::windowAtRest()
+{
+    RateFormImpl* window = openWindow();
+    QVERIFY(window->isWindow());
+    QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
+    QCOMPARE(window->size(), QSize(407, 223));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tavlin - Test du débit"));
+    QCOMPARE(window->mpStartButton->text(), QStringLiteral("Effectuer le test"));
+    QVERIFY(window->mpStartButton->isEnabled());
+    QVERIFY(window->mpProgressLabel->isHidden());
+    QCOMPARE(window->mpResultLabel->text(),
+             QStringLiteral(
+                 "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR> (Test non effectué.)"));
+    QVERIFY(window->mpCommentLabel->text().isEmpty());
+    QCOMPARE(WindowOpener::open<RateFormImpl>(nullptr), window);
+    QVERIFY(m_sim.requests().isEmpty());
+}
+
+void RateTest::repeatedTests()
+{
+    RateFormImpl* window = openWindow();
+    startTest(window, 41000);
+    QVERIFY(!window->mpStartButton->isEnabled());
+    QCOMPARE(window->mpStartButton->text(), QStringLiteral("Test en cours..."));
+    QVERIFY(window->mpProgressLabel->isVisible());
+    QVERIFY(QApplication::overrideCursor());
+    QTRY_VERIFY_WITH_TIMEOUT(window->mpStartButton->isEnabled(), Timeout);
+    QCOMPARE(
+        window->mpResultLabel->text(),
+        QStringLiteral(
+            "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 Kbits/s, soit 99 Ko/s."));
+    QCOMPARE(window->mpCommentLabel->text(),
+             QStringLiteral("Débit équivalent à\u00a0 l'offre Free ADSL 1024."));
+    QCOMPARE(window->mpStartButton->text(), QStringLiteral("Effectuer le test"));
+    QCOMPARE(window->mpProgressLabel->size(), QSize(353, 8));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+
+    startTest(window, 250);
+    QTRY_VERIFY_WITH_TIMEOUT(window->mpStartButton->isEnabled(), Timeout);
+    QCOMPARE(window->mpResultLabel->text(),
+             QStringLiteral("Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>131072 Kbits/s, "
+                            "soit 16384 Ko/s."));
+    QCOMPARE(window->mpCommentLabel->text(), QStringLiteral("Débit exceptionnel avec l'offre Free ADSL TV."));
+
+    const QByteArray request = "GET http://" + RateHost + "/4096.rnd HTTP/1.1\r\nHost: " + RateHost +
+                               "\r\nContent-Length: 0\r\n\r\n";
+    QCOMPARE(m_sim.requests(), (QList<QByteArray>{request, request}));
+}
+
+void RateTest::progressFollowsDownload()
+{
+    // Slow enough that the body comes in many pieces.
+    m_sim.setRateLimit(8'000'000);
+    RateFormImpl* window = openWindow();
+    WidthLog log(window->mpProgressLabel);
+    startTest(window, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->mpStartButton->isEnabled(), Timeout);
+    QVERIFY(log.widths.size() > 3);
+    QCOMPARE(log.widths.first(), 0);
+    QCOMPARE(log.widths.last(), 353);
+    QVERIFY(std::is_sorted(log.widths.cbegin(), log.widths.cend()));
+    QVERIFY2(std::any_of(log.widths.cbegin(), log.widths.cend(), [](int w) { return w > 0 && w < 353; }),
+             "no width between empty and full");
+}
+
+void RateTest::failureClosesWindow()
+{
+    useProxy(closedPort());
+    ModalRecorder modals;
+    QPointer<RateFormImpl> window = openWindow();
+    startTest(window, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
+    QCOMPARE(modals.texts, QStringList{QStringLiteral("Impossible de contacter le serveur.")});
+}
+
+// The signals are connected once for the window's life: a second test reports once too.
+void RateTest::failureOnSecondTestAlertsOnce()
+{
+    ModalRecorder modals;
+    QPointer<RateFormImpl> window = openWindow();
+    startTest(window, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->mpStartButton->isEnabled(), Timeout);
+    useProxy(closedPort());
+    startTest(window, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
+    QCOMPARE(modals.texts, QStringList{QStringLiteral("Impossible de contacter le serveur.")});
+}
+
+TAVLIN_TEST_MAIN(RateTest)
+#include "tst_ratetest.moc"
