@@ -22,7 +22,8 @@ fi
 
 DEMO="$(mktemp -d)"
 SIM_OUT="$DEMO/sim.out"
-../sim/tavlin-sim --port 0 --imap-port 0 >"$SIM_OUT" &
+# HTTP at a steady 4 Mbit/s (500000 bytes/s), which the rate test then shows.
+../sim/tavlin-sim --port 0 --imap-port 0 --rate "${TAVLIN_DEMO_RATE:-500000}" >"$SIM_OUT" &
 SIM_PID=$!
 trap 'kill $SIM_PID 2>/dev/null; rm -rf "$DEMO"' EXIT INT TERM
 

@@ -35,8 +35,17 @@ std::optional<SimResponse> invoiceDocument(const SimTarget& target)
 
 } // namespace
 
+// Resources of a static library are only linked in when something names them; this route runs
+// before the shared subscriber pages, which serve most of ours.
+static void loadPages()
+{
+    Q_INIT_RESOURCE(billing);
+}
+
 std::optional<SimResponse> billingRoute(const SimTarget& target)
 {
+    static const bool loaded = (loadPages(), true);
+    Q_UNUSED(loaded);
     if (target.host == TAVLIN_SUBSCRIBER_HOST && target.path == "/conso/facture.pl")
         return invoiceDocument(target);
     return std::nullopt;

@@ -176,7 +176,11 @@ void InvoicesFormImpl::fillPhoneBand(const PhoneConsumption& phone)
     append(mpInternationalLabel, phone.international);
     append(mpShortNumberLabel, phone.shortNumbers);
     append(mpTotalLabel, phone.total);
-    mpDetailButton->setText(0, 10, QStringLiteral("Consultez votre facture détaillée en cours"));
+    const QString caption = QStringLiteral("Consultez votre facture détaillée en cours");
+    mpDetailButton->setText(0, 10, caption);
+    // Our font draws the caption wider than the button's 200 pixels: widen it to fit.
+    const int captionWidth = mpDetailButton->fontMetrics().horizontalAdvance(caption) + 2;
+    mpDetailButton->resize(qMax(mpDetailButton->width(), captionWidth), mpDetailButton->height());
     connect(mpDetailButton, qOverload<>(&MyButton::clicked), this, &InvoicesFormImpl::showDetailedInvoice);
 }
 

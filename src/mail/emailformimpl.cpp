@@ -39,11 +39,25 @@ void EmailFormImpl::showEvent(QShowEvent* event)
 
 void EmailFormImpl::reload()
 {
-    mpEmailAccountList->clear();
+    QStringList addresses;
     for (const QString& login : MailAccounts::logins()) {
         m_passwords.insert(login, Settings::string(MailAccounts::key(login)));
-        mpEmailAccountList->addItem(MailAccounts::address(login));
+        addresses << MailAccounts::address(login);
     }
+    // An unchanged list keeps its items: the click that activated the window may be the first
+    // half of a double click on one of them.
+    if (addresses == shownAddresses())
+        return;
+    mpEmailAccountList->clear();
+    mpEmailAccountList->addItems(addresses);
+}
+
+QStringList EmailFormImpl::shownAddresses() const
+{
+    QStringList addresses;
+    for (int row = 0; row < mpEmailAccountList->count(); ++row)
+        addresses << mpEmailAccountList->item(row)->text();
+    return addresses;
 }
 
 void EmailFormImpl::addEmailAccount()

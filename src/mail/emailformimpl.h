@@ -30,6 +30,7 @@ protected:
 
 private:
     void reload();
+    QStringList shownAddresses() const;
 
     // Login -> stored (scrambled) password, as last loaded.
     QMap<QString, QString> m_passwords;

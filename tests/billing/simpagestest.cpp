@@ -62,7 +62,8 @@ void BillingTest::simulatorPages()
     if (list.phonePath) {
         const PhoneConsumption phone = extractPhoneConsumption(simPage(*list.phonePath));
         QVERIFY(phone.markerFound);
-        QVERIFY2(phone.title.startsWith(QStringLiteral("Ligne ")), qPrintable(phone.title));
+        QVERIFY2(phone.title.startsWith(QLatin1Char('0')) && !phone.title.contains(QLatin1Char('<')),
+                 qPrintable(phone.title));
         QCOMPARE(phone.international, international);
         for (const QString& value : {phone.mobiles, phone.shortNumbers, phone.total})
             QVERIFY2(value.endsWith(QStringLiteral(" euros TTC")), qPrintable(value));

@@ -14,7 +14,6 @@ QString BillingTest::fixture(const QString& name)
 
 void BillingTest::initTestCase()
 {
-    Q_INIT_RESOURCE(billing);
     Q_INIT_RESOURCE(web);
 }
 

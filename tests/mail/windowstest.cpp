@@ -129,8 +129,15 @@ void MailTest::managerReloadsOnActivation()
     activate(&manager);
     QCOMPARE(items(manager.mpEmailAccountList), QStringList{"alice" + Domain});
 
+    // Unchanged, the list keeps its items: the activating click may start a double click.
     QWidget other;
+    QListWidgetItem* first = manager.mpEmailAccountList->item(0);
     activate(&other);
+    activate(&manager);
+    QCOMPARE(manager.mpEmailAccountList->item(0), first);
+
+    QWidget another;
+    activate(&another);
     MailAccounts::store(QStringLiteral("bernard"), QStringLiteral("secret"));
     QCOMPARE(manager.mpEmailAccountList->count(), 1);
     activate(&manager);

@@ -66,6 +66,9 @@ private slots:
     void popupLinkOpensTheMailbox();
     void trayBadge();
 
+    // Start-up, the configuration switch and the exit.
+    void startupRunsTheCheckerWhenSwitchedOn();
+
 private:
     std::unique_ptr<DovecotHarness> m_dovecot;
     QString m_dovecotError;

@@ -1,5 +1,8 @@
+#include "app/mainformimpl.h"
+#include "app/startup.h"
 #include "app/trayicon.h"
 #include "base/settings.h"
+#include "imapsim.h"
 #include "mail/browserstub.h"
 #include "mail/mailchecker.h"
 #include "mail/notifierformimpl.h"
@@ -175,4 +178,34 @@ void MailCheckerTest::trayBadge()
     const QColor farCorner = badged.pixelColor(2, 2);
     QVERIFY2(corner.red() > 150 && corner.blue() < 100, qPrintable(corner.name())); // the badge
     QCOMPARE(farCorner, QColor(Qt::blue)); // the icon itself, untouched
+}
+
+void MailCheckerTest::startupRunsTheCheckerWhenSwitchedOn()
+{
+    ImapSim sim;
+    sim.addDemoMailboxes();
+    QVERIFY(sim.listen());
+    Settings::setValue(Settings::Key::ImapAddress, QStringLiteral("127.0.0.1"));
+    Settings::setValue(Settings::Key::ImapPort, sim.port());
+    storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")}});
+    {
+        Startup off;
+        QVERIFY(!off.mailChecker()->isRunning());
+    }
+    Settings::setValue(Settings::Key::Notification, true);
+    QPointer<MailChecker> checker;
+    {
+        Startup startup;
+        checker = startup.mailChecker();
+        QVERIFY(checker->isRunning());
+        // The first pass reaches the popup from start-up's own server settings.
+        QTRY_VERIFY_WITH_TIMEOUT(startup.notifier()->isVisible(), 10000);
+        QCOMPARE(shownLines(*startup.notifier()), QStringList{QStringLiteral("demo : 3 messages non lus.")});
+
+        emit startup.mainWindow()->notificationSwitched(false);
+        QVERIFY(checker->isFinished());
+        emit startup.mainWindow()->notificationSwitched(true);
+        QVERIFY(checker->isRunning());
+    } // the exit stops it while it pauses between passes
+    QVERIFY(checker.isNull());
 }

@@ -323,7 +323,7 @@ void RateTest::repeatedTests()
 void RateTest::progressFollowsDownload()
 {
     // Slow enough that the body comes in many pieces.
-    m_sim.setRateLimit(8'000'000);
+    m_sim.setRateLimit(4'000'000);
     RateFormImpl* window = openWindow();
     WidthLog log(window->mpProgressLabel);
     startTest(window, 1000);
