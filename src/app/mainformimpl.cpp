@@ -144,12 +144,6 @@ bool MainFormImpl::hasAccount() const
            !Settings::string(Settings::Key::AccountPassword).isNull();
 }
 
-void MainFormImpl::notYetAvailable()
-{
-    AlertFormImpl::alert(
-        this, QStringLiteral("Ce service n'est pas encore disponible dans cette version de Tavlin."));
-}
-
 void MainFormImpl::aboutTavlin()
 {
     WindowOpener::open<AboutFormImpl>(this);

@@ -56,7 +56,6 @@ protected:
 private:
     bool hasAccount() const;
     void openWebPage(const QString& path);
-    void notYetAvailable();
     void startUpdateCheck();
 
     bool m_firstShow = true;
