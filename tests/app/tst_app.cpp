@@ -9,6 +9,7 @@
 #include "base/settings.h"
 #include "billing/invoicesformimpl.h"
 #include "common/testsupport.h"
+#include "common/urlcatcher.h"
 #include "config/configurationformimpl.h"
 #include "net/httptransfer.h"
 #include "providersim.h"
@@ -18,16 +19,6 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
-
-// Receives what the program hands to the desktop instead of a real browser or mail client.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class TestApp : public QObject
 {

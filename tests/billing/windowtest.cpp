@@ -5,6 +5,7 @@
 #include "billing/billingpages.h"
 #include "billing/invoicesformimpl.h"
 #include "common/testsupport.h"
+#include "common/urlcatcher.h"
 #include "net/accountpage.h"
 #include "providersim.h"
 #include "scriptedsite.h"
@@ -22,15 +23,6 @@ const QString PhoneFailed =
     QStringLiteral("Impossible de récupérer votre consommation téléphonique auprès de Free.");
 const QString TvFailed =
     QStringLiteral("Impossible de récupérer votre consommation télévisuelle auprès de Free.");
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 void useServer(quint16 port, int offer)
 {

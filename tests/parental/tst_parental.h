@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/testsupport.h"
+#include "common/urlcatcher.h"
 
 #include <QList>
 #include <QObject>
@@ -9,16 +10,6 @@
 
 #include <memory>
 #include <optional>
-
-// Takes the addresses the program hands to the desktop instead of starting a browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 // Parental control: the browsers' typed-address histories, and the three dialogs.
 class ParentalTest : public QObject

@@ -2,6 +2,7 @@
 #include "base/buildconstants.h"
 #include "base/settings.h"
 #include "common/testsupport.h"
+#include "common/urlcatcher.h"
 #include "net/accountpage.h"
 #include "providersim.h"
 #include "telephony/telephonyformimpl.h"
@@ -12,16 +13,6 @@
 #include <QDesktopServices>
 #include <QTcpServer>
 #include <QTextBrowser>
-
-// Receives what the window hands to the desktop instead of a real browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
 
 class TestTelephonyWindow : public QObject
 {
