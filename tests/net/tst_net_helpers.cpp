@@ -12,7 +12,7 @@
 #include <QWidget>
 
 // Receives what openInBrowser hands to the desktop, instead of a real browser.
-class UrlCatcher : public QObject
+class OpeningCatcher : public QObject
 {
     Q_OBJECT
 
@@ -55,7 +55,7 @@ private:
     void catchOpenings();
 
     QTemporaryDir m_tempDir;
-    UrlCatcher m_catcher;
+    OpeningCatcher m_catcher;
 };
 
 void TestHelpers::initTestCase()
