@@ -8,7 +8,8 @@ libhttp-parser-dev
 fonts-dejavu-core
 xvfb xauth xdotool x11-utils trayer dbus-daemon libxcb1-dev libxcb-xfixes0-dev
 desktop-file-utils appstream imagemagick dpkg-dev file curl
-dovecot-imapd openssl"
+dovecot-imapd openssl
+qtkeychain-qt6-dev gnome-keyring libsecret-tools"
 
 missing=""
 for p in $PACKAGES; do

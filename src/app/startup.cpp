@@ -4,6 +4,7 @@
 #include "app/trayicon.h"
 #include "app/traymenu.h"
 #include "base/buildconstants.h"
+#include "base/passwordstore.h"
 #include "base/settings.h"
 #include "mail/mailchecker.h"
 #include "mail/notifierformimpl.h"
@@ -15,6 +16,7 @@
 Startup::Startup()
 {
     Settings::secureStore();
+    PasswordStore::migrate();
     Skin::registerCollection();
     m_mainWindow = std::make_unique<MainFormImpl>();
 

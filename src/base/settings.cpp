@@ -1,5 +1,6 @@
 #include "base/settings.h"
 
+#include "base/passwordstore.h"
 #include "base/scramble.h"
 
 #include <QDir>
@@ -35,7 +36,7 @@ bool boolean(const QString& key)
 // A scrambled text holding UTF-16 surrogates (what U+2020..U+281F scramble to) cannot go through
 // the file's UTF-8 text, so it is kept as its raw UTF-16 code units; every other value keeps the
 // plain text form that older files hold.
-QString password(const QString& key)
+static QString filePassword(const QString& key)
 {
     const QVariant v = QSettings().value(key);
     if (v.typeId() == QMetaType::QByteArray) {
@@ -61,7 +62,7 @@ void setValue(const QString& key, const QVariant& value)
     s.setValue(key, value);
 }
 
-void setPassword(const QString& key, const QString& plain)
+static void setFilePassword(const QString& key, const QString& plain)
 {
     const QString scrambled = scramble(plain);
     const bool surrogates =
@@ -77,8 +78,48 @@ void setPassword(const QString& key, const QString& plain)
     setValue(key, units);
 }
 
+// A password in the keyring leaves no trace in the file; a mail account keeps its entry, empty,
+// because the file's list of them gives their order.
+static void keepOutOfFile(const QString& key)
+{
+    if (key.startsWith(Key::MailAccounts + QLatin1Char('/')))
+        setValue(key, QStringLiteral(""));
+    else
+        QSettings().remove(key);
+}
+
+static bool inKeyring(const QString& key)
+{
+    return PasswordStore::isPasswordKey(key) && PasswordStore::available();
+}
+
+QString password(const QString& key)
+{
+    if (inKeyring(key)) {
+        const QString plain = PasswordStore::read(key);
+        if (!plain.isNull())
+            return plain;
+    }
+    return filePassword(key);
+}
+
+void setPassword(const QString& key, const QString& plain)
+{
+    if (inKeyring(key)) {
+        if (!plain.isEmpty() && PasswordStore::write(key, plain)) {
+            keepOutOfFile(key);
+            return;
+        }
+        // A stale entry would hide the value the file now holds.
+        PasswordStore::remove(key);
+    }
+    setFilePassword(key, plain);
+}
+
 void remove(const QString& key)
 {
+    if (inKeyring(key))
+        PasswordStore::remove(key);
     QSettings().remove(key);
 }
 
@@ -108,3 +149,21 @@ void secureStore()
 }
 
 } // namespace Settings
+
+void PasswordStore::migrate()
+{
+    if (!available())
+        return;
+    QStringList keys{Settings::Key::AccountPassword, Settings::Key::ProxyPassword,
+                     Settings::Key::ParentalPassword};
+    for (const QString& login : Settings::mailAccounts())
+        keys << Settings::Key::MailAccounts + QLatin1Char('/') + login;
+    for (const QString& key : keys) {
+        const QString plain = Settings::filePassword(key);
+        if (plain.isEmpty())
+            continue;
+        // The file keeps the value unless the keyring took it and gives it back.
+        if (write(key, plain) && read(key) == plain)
+            Settings::keepOutOfFile(key);
+    }
+}

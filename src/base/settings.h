@@ -43,7 +43,7 @@ QString string(const QString& key);
 int integer(const QString& key);
 // The key's default (false for every boolean key) when absent.
 bool boolean(const QString& key);
-// A scrambled password key, unscrambled; null when absent.
+// A password key, from the keyring when one answers, else unscrambled from the file; null when absent.
 QString password(const QString& key);
 
 bool contains(const QString& key);

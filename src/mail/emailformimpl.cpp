@@ -1,6 +1,5 @@
 #include "mail/emailformimpl.h"
 
-#include "base/scramble.h"
 #include "base/settings.h"
 #include "mail/addemailformimpl.h"
 #include "mail/mailaccounts.h"
@@ -41,7 +40,7 @@ void EmailFormImpl::reload()
 {
     QStringList addresses;
     for (const QString& login : MailAccounts::logins()) {
-        m_passwords.insert(login, Settings::string(MailAccounts::key(login)));
+        m_passwords.insert(login, MailAccounts::password(login));
         addresses << MailAccounts::address(login);
     }
     // An unchanged list keeps its items: the click that activated the window may be the first
@@ -84,7 +83,7 @@ void EmailFormImpl::openMailBox(QListWidgetItem* item)
     if (!item)
         return;
     const QString login = MailAccounts::loginOf(item->text());
-    Webmail::open(this, login, unscramble(m_passwords.value(login)));
+    Webmail::open(this, login, m_passwords.value(login));
 }
 
 void EmailFormImpl::showPopupMenu(QListWidgetItem* item, const QPoint& pos)

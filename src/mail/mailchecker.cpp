@@ -67,6 +67,8 @@ void MailChecker::stop()
         m_stopping = true;
         m_wake.wakeAll();
     }
+    // Also ends a wait for the keyring, which this thread cannot finish while we wait here.
+    requestInterruption();
     wait();
     m_stopping = false;
 }
