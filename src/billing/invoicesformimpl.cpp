@@ -151,22 +151,26 @@ void InvoicesFormImpl::getPhoneData(const QString& path)
 
 void InvoicesFormImpl::printPhoneData(bool error)
 {
+    m_cursor.pop();
+    const QString failed =
+        QStringLiteral("Impossible de récupérer votre consommation téléphonique auprès de Free.");
     if (error || m_phoneBuffer.data().isEmpty()) {
-        m_cursor.pop();
-        AlertFormImpl::alert(
-            this, QStringLiteral("Impossible de récupérer votre consommation téléphonique auprès de Free."));
-        setFixedHeight(InvoicesHeight::List);
+        bandFailed(failed, InvoicesHeight::List);
         return;
     }
     const PhoneConsumption phone = extractPhoneConsumption(pageOf(m_phoneBuffer));
     if (!phone.markerFound) {
-        m_cursor.pop();
-        AlertFormImpl::alert(this, providerUnavailableMessage());
-        setFixedHeight(InvoicesHeight::List);
+        bandFailed(providerUnavailableMessage(), InvoicesHeight::List);
         return;
     }
     fillPhoneBand(phone);
-    m_cursor.pop();
+}
+
+// A band that could not be read: say why, and take the height that leaves it out.
+void InvoicesFormImpl::bandFailed(const QString& message, int height)
+{
+    AlertFormImpl::alert(this, message);
+    setFixedHeight(height);
 }
 
 void InvoicesFormImpl::fillPhoneBand(const PhoneConsumption& phone)
@@ -194,22 +198,19 @@ void InvoicesFormImpl::getTVData(const QString& path)
 
 void InvoicesFormImpl::printTVData(bool error)
 {
+    m_cursor.pop();
+    const QString failed =
+        QStringLiteral("Impossible de récupérer votre consommation télévisuelle auprès de Free.");
     if (error || m_tvBuffer.data().isEmpty()) {
-        m_cursor.pop();
-        AlertFormImpl::alert(
-            this, QStringLiteral("Impossible de récupérer votre consommation télévisuelle auprès de Free."));
-        setFixedHeight(InvoicesHeight::TvFailed);
+        bandFailed(failed, InvoicesHeight::TvFailed);
         return;
     }
     const TvConsumption tv = extractTvConsumption(pageOf(m_tvBuffer));
     if (!tv.markerFound) {
-        m_cursor.pop();
-        AlertFormImpl::alert(this, providerUnavailableMessage());
-        setFixedHeight(InvoicesHeight::TvFailed);
+        bandFailed(providerUnavailableMessage(), InvoicesHeight::TvFailed);
         return;
     }
     fillTvBand(tv);
-    m_cursor.pop();
 }
 
 void InvoicesFormImpl::fillTvBand(const TvConsumption& tv)

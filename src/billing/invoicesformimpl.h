@@ -37,6 +37,7 @@ protected:
 
 private:
     void skinWidgets();
+    void bandFailed(const QString& message, int height);
     void fillPhoneBand(const PhoneConsumption& phone);
     void fillTvBand(const TvConsumption& tv);
 
