@@ -1,6 +1,7 @@
 // One pass of the mail checker over 100 mailboxes of a local Dovecot, against Python's
 // imaplib doing the same exchanges in the same run, and how long a stop takes in the middle
 // of a pass. Usage: tavlin-mailcheck-bench [runs]  (needs dovecot-imapd, openssl, python3)
+// With --leak-passes N it only runs N checker passes and N stops, for valgrind to watch.
 #include "base/settings.h"
 #include "dovecotharness.h"
 #include "mail/mailchecker.h"
@@ -101,7 +102,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Tavlin"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavlin"));
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
+    const bool leakOnly = argc > 2 && qstrcmp(argv[1], "--leak-passes") == 0;
+    const int runs = qMax(1, argc > 1 ? atoi(argv[leakOnly ? 2 : 1]) : 5);
 
     QTemporaryDir settingsDir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
@@ -114,6 +116,8 @@ int main(int argc, char** argv)
         Settings::setPassword(Settings::Key::MailAccounts + QLatin1Char('/') + login,
                               QStringLiteral("freebox"));
     }
+    if (leakOnly) // a refused login takes the failure path in every pass
+        Settings::setPassword(Settings::Key::MailAccounts + QStringLiteral("/inconnu"), QStringLiteral("faux"));
     DovecotHarness dovecot;
     QString error;
     if (!dovecot.start(users, error)) {
@@ -121,6 +125,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString caFile = dovecot.caFile();
+    if (leakOnly) {
+        int total = 0;
+        for (int run = 0; run < runs; ++run) {
+            const double seconds = checkerPass(dovecot, total);
+            std::printf("pass %d: %.3f s, unread %d; stop %.1f ms\n", run + 1, seconds, total, stopLatency());
+        }
+        return 0;
+    }
 
     QList<double> ours, theirs, stops;
     int oursTotal = 0, theirsTotal = 0;

@@ -9,7 +9,8 @@ fonts-dejavu-core
 xvfb xauth xdotool x11-utils trayer dbus-daemon libxcb1-dev libxcb-xfixes0-dev
 desktop-file-utils appstream imagemagick dpkg-dev file curl
 dovecot-imapd openssl
-qtkeychain-qt6-dev gnome-keyring libsecret-tools"
+qtkeychain-qt6-dev gnome-keyring libsecret-tools
+clang libclang-rt-14-dev valgrind tinyproxy python3"
 
 missing=""
 for p in $PACKAGES; do

@@ -80,4 +80,9 @@ docked() { xwininfo -root -tree | grep -A8 '"panel": ("panel" "trayer")' | grep 
 i=0; while [ $i -lt 100 ] && ! docked; do sleep 0.2; i=$((i + 1)); done
 docked || fail "the icon did not come back after the panel restarted"
 echo "the icon comes back after the panel restarts"
+
+# The stored passwords are nowhere readable: not in the settings, not in what the program printed.
+kill $APP; wait $APP 2>/dev/null
+SECRETS="$(dirname "$0")/../secrets"
+python3 "$SECRETS/scan.py" "$SECRETS/test-passwords.txt" "$WORK" || fail "a password is readable"
 echo PASS
