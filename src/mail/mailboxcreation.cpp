@@ -75,4 +75,17 @@ QString unrecognisedMessage()
                           "Vérifiez votre identifiant et votre mot de passe Free.");
 }
 
+QString withoutSecrets(QString text, const QStringList& secrets)
+{
+    const QString mask = QStringLiteral("********");
+    for (const QString& secret : secrets) {
+        if (secret.isEmpty())
+            continue;
+        // A server may echo the request's query, or the value into a form of its page.
+        for (const QString& form : {encodeQueryValue(secret), secret.toHtmlEscaped(), secret})
+            text.replace(form, mask);
+    }
+    return text;
+}
+
 } // namespace MailboxCreation

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Creating a mailbox on the provider's mailbox-creation server: the checks made before the
 // request, the request path, and what its reply says.
@@ -29,5 +30,8 @@ QString takenMessage(const QString& name, const QString& suggestion);
 QString createdMessage(const QString& name, const QString& password);
 QString transferFailedMessage(const QString& transferError);
 QString unrecognisedMessage();
+
+// `text` with every secret masked, as typed, HTML-escaped or query-encoded: for the debug output.
+QString withoutSecrets(QString text, const QStringList& secrets);
 
 } // namespace MailboxCreation

@@ -58,7 +58,8 @@ void NewEmailFormImpl::replied(const QString& reply)
         accept();
         return;
     case MailboxCreation::Reply::Kind::Unrecognised:
-        qDebug("%s", qPrintable(reply));
+        qDebug("%s", qPrintable(MailboxCreation::withoutSecrets(
+                         reply, {m_password, Settings::password(Settings::Key::AccountPassword)})));
         AlertFormImpl::alert(this, MailboxCreation::unrecognisedMessage());
         return;
     }

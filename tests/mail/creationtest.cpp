@@ -113,3 +113,28 @@ void MailTest::creationMessages()
     QCOMPARE(MailboxCreation::transferFailedMessage("Connexion refus\u00e9e"),
              QStringLiteral("Impossible de cr\u00e9er votre bo\u00eete mail : Connexion refus\u00e9e"));
 }
+
+void MailTest::creationReplyLogged_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("logged");
+    const QString secret = QStringLiteral("p&ss <\u00e9>");
+    QTest::newRow("echoed as typed") << "<p>Mot de passe : " + secret + "</p>"
+                                     << "<p>Mot de passe : ********</p>";
+    QTest::newRow("echoed in the query") << "GET ?login=jean&passwd=p%26ss%20%3C%E9%3E&boite=x"
+                                         << "GET ?login=jean&passwd=********&boite=x";
+    QTest::newRow("echoed in a form") << "<input value=\"p&amp;ss &lt;\u00e9&gt;\">"
+                                      << "<input value=\"********\">";
+    QTest::newRow("the account's own") << "compte: freebox2" << "compte: ********";
+    QTest::newRow("nothing to hide") << "Erreur interne" << "Erreur interne";
+}
+
+// An unrecognised reply goes to the debug output; the passwords it may echo must not.
+void MailTest::creationReplyLogged()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, logged);
+    QCOMPARE(MailboxCreation::withoutSecrets(reply, {QStringLiteral("p&ss <\u00e9>"), QString(),
+                                                     QStringLiteral("freebox2")}),
+             logged);
+}

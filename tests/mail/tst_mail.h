@@ -45,6 +45,8 @@ private slots:
     void creationReply_data();
     void creationReply();
     void creationMessages();
+    void creationReplyLogged_data();
+    void creationReplyLogged();
 
     void simCreation_data();
     void simCreation();
