@@ -1,5 +1,7 @@
 #include "billingpages.h"
 
+#include "net/webrequest.h"
+
 #include <QRegularExpression>
 #include <QStringView>
 
@@ -46,14 +48,12 @@ QString upTo(const QString& text, qsizetype from, qsizetype end)
     return text.mid(from, end < 0 ? -1 : end - from);
 }
 
-// The href of the link starting at `at`, up to the first "\">" after the link's start. It goes
-// into our request line, so what may not stand there (blanks, line breaks, 8-bit bytes) is
-// percent-encoded; the delimiters of a path and query stay as the page wrote them.
+// The href of the link starting at `at`, up to the first "\">" after the link's start, made fit
+// for our request line.
 QString linkPath(const QString& text, qsizetype at)
 {
     const QString href = upTo(text, at + hrefStart, text.indexOf(hrefEnd, at));
-    return QStringLiteral("/conso/") +
-           QString::fromLatin1(href.toLatin1().toPercentEncoding("!$&'()*+,;=:@/?%#[]"));
+    return QStringLiteral("/conso/") + encodeLink(href);
 }
 
 // The entries between the list marker and the end of its cell, one piece each.

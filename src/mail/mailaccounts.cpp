@@ -61,6 +61,13 @@ void remove(const QString& login)
     Settings::remove(key(login));
 }
 
+QString loginRefusal(const QString& login)
+{
+    if (login.contains(QLatin1Char('/')))
+        return QStringLiteral("Un identifiant ne peut pas contenir le caractère \"/\".");
+    return QString();
+}
+
 QString completeAddress(const QString& typed)
 {
     return typed.contains(domainSuffix()) ? typed : typed + domainSuffix();
@@ -71,7 +78,10 @@ QString addRefusal(const QString& address, const QString& password)
     if (password.size() < MinimumPasswordLength)
         return QStringLiteral("Votre mot de passe est trop court, la taille de celui-ci doit être au "
                               "minimum de 6 caractères.");
-    if (exists(loginOf(address)))
+    const QString login = loginOf(address);
+    if (const QString refusal = loginRefusal(login); !refusal.isEmpty())
+        return refusal;
+    if (exists(login))
         return QStringLiteral("Vous avez déjà configuré ce compte mail !");
     return QString();
 }

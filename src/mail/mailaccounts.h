@@ -25,10 +25,14 @@ QString password(const QString& login);
 void store(const QString& login, const QString& plainPassword);
 void remove(const QString& login);
 
+// Why a login cannot be stored: with a "/" its key would name an entry of another group, out of
+// the list. Empty when it can.
+QString loginRefusal(const QString& login);
+
 // The typed address with the domain suffix appended when it does not hold it anywhere.
 QString completeAddress(const QString& typed);
 // Why a mailbox cannot be added, as the alert says it; empty when it can.
-// Checks the length of the password, then whether the login is already stored.
+// Checks the length of the password, the login, then whether the login is already stored.
 QString addRefusal(const QString& address, const QString& password);
 
 } // namespace MailAccounts

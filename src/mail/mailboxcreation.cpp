@@ -1,6 +1,7 @@
 #include "mail/mailboxcreation.h"
 
 #include "base/buildconstants.h"
+#include "mail/mailaccounts.h"
 #include "net/webrequest.h"
 
 namespace MailboxCreation {
@@ -25,7 +26,8 @@ QString refusal(const QString& name, const QString& password, const QString& con
                               "caractères.");
     if (password != confirmation)
         return QStringLiteral("Les mots de passe ne sont pas identiques.");
-    return QString();
+    // The created mailbox is stored under its name.
+    return MailAccounts::loginRefusal(name);
 }
 
 QString requestPath(const QString& accountLogin, const QString& accountPassword, const QString& name,

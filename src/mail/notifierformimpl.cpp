@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrl>
 
 NotifierFormImpl::NotifierFormImpl(QWidget* parent) : NotifierForm(parent)
 {
@@ -33,12 +34,14 @@ NotifierFormImpl::NotifierFormImpl(QWidget* parent) : NotifierForm(parent)
     placeAtBottomRight();
 }
 
+// The login is text of the mailbox's own: escaped in the link text and percent-encoded in its
+// target, so that no character of it changes the line or the mailbox the link opens.
 QString NotifierFormImpl::line(const QString& login, int count)
 {
     const QString s = count > 1 ? QStringLiteral("s") : QString();
-    return QStringLiteral("<a href=#") + login + QLatin1Char('>') + login + QStringLiteral(" : ") +
-           QString::number(count) + QStringLiteral(" message") + s + QStringLiteral(" non lu") + s +
-           QStringLiteral(".</a><br>");
+    return QStringLiteral("<a href=#") + QString::fromLatin1(QUrl::toPercentEncoding(login)) +
+           QLatin1Char('>') + login.toHtmlEscaped() + QStringLiteral(" : ") + QString::number(count) +
+           QStringLiteral(" message") + s + QStringLiteral(" non lu") + s + QStringLiteral(".</a><br>");
 }
 
 void NotifierFormImpl::setTrayGeometry(std::function<QRect()> trayGeometry)
@@ -48,7 +51,7 @@ void NotifierFormImpl::setTrayGeometry(std::function<QRect()> trayGeometry)
 
 void NotifierFormImpl::openMailBox(const QString& link)
 {
-    Webmail::openByLogin(this, link.mid(1));
+    Webmail::openByLogin(this, QUrl::fromPercentEncoding(link.mid(1).toUtf8()));
 }
 
 void NotifierFormImpl::customEvent(QEvent* event)

@@ -41,6 +41,22 @@ QString encodeQueryValue(const QString& value)
     return QString::fromLatin1(bytes.toPercentEncoding());
 }
 
+QString encodeLink(const QString& link)
+{
+    static const QByteArray kept("-._~!$&'()*+,;=:@/?%#[]");
+    QByteArray bytes;
+    for (const char c : link.toLatin1()) {
+        const auto byte = static_cast<uchar>(c);
+        const bool alphanumeric =
+            (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9');
+        if (alphanumeric || kept.contains(c))
+            bytes += c;
+        else
+            bytes += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+    }
+    return QString::fromLatin1(bytes);
+}
+
 QString tempFileName()
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);

@@ -17,6 +17,11 @@ void webRequest(const QString& host, const QString& path, HttpTransfer* http, QI
 // Latin-1 goes out as "&#N;" (encoded), as browsers submit it from the provider's Latin-1 forms.
 QString encodeQueryValue(const QString& value);
 
+// A link read from a provider's (Latin-1) page, made fit for our request line: what may not
+// stand there (blanks, controls, 8-bit bytes, quotes, angle brackets) is percent-encoded, while
+// the delimiters and the page's own "%XX" escapes stay as the page wrote them.
+QString encodeLink(const QString& link);
+
 // Name of a new, empty, owner-only file "Tavlin…" in the temporary folder; empty when none
 // can be created.
 QString tempFileName();

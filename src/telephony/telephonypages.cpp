@@ -7,13 +7,14 @@
 
 namespace {
 
+// The link goes into our request line and, by its query, into the saves.
 QString linkFrom(const QString& page, QLatin1String script)
 {
     const qsizetype start = page.indexOf(script);
     if (start < 0)
         return QString();
     const qsizetype quote = page.indexOf(QLatin1Char('"'), start + script.size());
-    return quote < 0 ? QString() : page.mid(start, quote - start);
+    return quote < 0 ? QString() : encodeLink(page.mid(start, quote - start));
 }
 
 // The link's own query, which the save queries end with.

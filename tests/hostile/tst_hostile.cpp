@@ -1,0 +1,57 @@
+#include "tst_hostile.h"
+
+#include "base/settings.h"
+#include "common/testsupport.h"
+#include "net/httptransfer.h"
+#include "net/webrequest.h"
+
+void HostileTest::initTestCase()
+{
+    QVERIFY(m_sim.listen());
+    // Passwords made of the hostile characters. Dovecot's user file holds no ":" nor line
+    // break: a line break is only tried as a password these users do not have.
+    const QList<DovecotHarness::User> users{
+        {"quotes", 1, "pa&ss=w\"o\\rd'"},
+        {"markup", 2, "<b>100%25 #+x</b>"},
+        {"wide", 3, "café€日本😀"},
+        {"path", 1, "../../etc/passwd"},
+    };
+    m_dovecot = std::make_unique<DovecotHarness>();
+    if (!m_dovecot->start(users, m_dovecotError))
+        m_dovecot.reset();
+}
+
+void HostileTest::init()
+{
+    TestEnvironment::clearSettings();
+    m_sim.clearRequests();
+}
+
+void HostileTest::useSimAsProxy(quint16 port)
+{
+    Settings::setValue(Settings::Key::UseProxy, true);
+    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
+    Settings::setValue(Settings::Key::ProxyPort, QString::number(port));
+}
+
+QByteArray HostileTest::sentThroughSim(const QString& host, const QString& path)
+{
+    return sentThroughSim([&](HttpTransfer* http) { webRequest(host, path, http, nullptr); });
+}
+
+QByteArray HostileTest::sentThroughSim(const std::function<void(HttpTransfer*)>& request)
+{
+    useSimAsProxy(m_sim.port());
+    m_sim.clearRequests();
+    HttpTransfer http;
+    QSignalSpy done(&http, &HttpTransfer::done);
+    request(&http);
+    if (!done.wait(10000))
+        return "no reply";
+    // Two requests (or none) mean the path split the one that was sent.
+    const QList<QByteArray> received = m_sim.requests();
+    return received.size() == 1 ? received.constFirst()
+                                : "received " + QByteArray::number(received.size()) + " requests";
+}
+
+TAVLIN_TEST_MAIN(HostileTest)
