@@ -15,6 +15,10 @@ NetworkInformationFormImpl::NetworkInformationFormImpl(QWidget*) : NetworkInform
     m_network = {new HttpTransfer(this), new QBuffer(this), mpNetworkLabel};
     m_free = {new HttpTransfer(this), new QBuffer(this), mpFreeLabel};
     m_freebox = {new HttpTransfer(this), new QBuffer(this), mpFreeboxLabel};
+    // Each text is a few lines; megabytes of it would freeze the window while laid out, so a
+    // reply past any news text fails like a broken transfer.
+    for (const News& news : {m_network, m_free, m_freebox})
+        news.http->setMaxBodySize(64 * 1024);
     Frameless::setupWindow(this, QStringLiteral("infos_reseau.png"), true);
     mpQuitButton->setPixmap(QStringLiteral("infos_reseau_close.png"));
     // Keeps the text off the edges of the skin's cards.

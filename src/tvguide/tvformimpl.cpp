@@ -1,6 +1,7 @@
 #include "tvguide/tvformimpl.h"
 
 #include "base/buildconstants.h"
+#include "net/httptransfer.h"
 #include "tvguide/channelrules.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
@@ -21,6 +22,9 @@ TVFormImpl::TVFormImpl(QWidget*) : TVForm(nullptr), m_fetch(new PageFetch(this))
     screen.setBrush(QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("tv_edit_fond.png"))));
     mpProgramEdit->setPalette(screen);
 
+    // A programme is under a kilobyte; laying out megabytes of text would freeze the window for
+    // minutes, so a reply past any programme fails like a broken transfer.
+    m_fetch->transfer()->setMaxBodySize(64 * 1024);
     connect(m_fetch, &PageFetch::fetched, this, &TVFormImpl::showReply);
     connect(m_fetch, &PageFetch::failed, this, [this](const QString& error) {
         AlertFormImpl::alert(this, QStringLiteral("Impossible de récupérer le programme TV : ") + error);

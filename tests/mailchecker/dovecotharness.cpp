@@ -66,6 +66,11 @@ QString DovecotHarness::caFile() const
     return m_dir.filePath(QStringLiteral("dovecot/ssl/ca.crt"));
 }
 
+QString DovecotHarness::configFile() const
+{
+    return m_dir.filePath(QStringLiteral("dovecot/dovecot.conf"));
+}
+
 QList<QSslCertificate> DovecotHarness::caCertificates() const
 {
     return QSslCertificate::fromPath(caFile());

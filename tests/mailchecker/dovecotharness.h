@@ -25,6 +25,8 @@ public:
     quint16 port() const { return m_port; }
     // The test CA that signed the server's certificate.
     QString caFile() const;
+    // For doveadm, to act on the running server.
+    QString configFile() const;
     QList<QSslCertificate> caCertificates() const;
 
 private:

@@ -54,6 +54,8 @@ private slots:
     void dovecotCounts();
     void dovecotCertificateIsVerified();
     void dovecotSilentMailboxDoesNotStopThePass();
+    void dovecotDroppedMidSession_data();
+    void dovecotDroppedMidSession();
     void dovecotPassFillsThePopup();
 
     // The popup and the tray badge.

@@ -1,11 +1,13 @@
 #include "base/settings.h"
 #include "common/testsupport.h"
+#include "droppingrelay.h"
 #include "fakeimapserver.h"
 #include "imapsim.h"
 #include "mail/mailchecker.h"
 #include "mailcheckertest.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -341,6 +343,58 @@ void MailCheckerTest::dovecotSilentMailboxDoesNotStopThePass()
     QVERIFY(runOnePass(checker, recorder));
     checker.stop();
     QCOMPARE(Settings::mailAccounts(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    QCOMPARE(recorder.events,
+             (QStringList{QStringLiteral("one:0"), QStringLiteral("two:2"), QStringLiteral("done")}));
+}
+
+void MailCheckerTest::dovecotDroppedMidSession_data()
+{
+    QTest::addColumn<int>("record");
+    QTest::addColumn<bool>("kick");
+    QTest::addColumn<QString>("debug");
+
+    const QString unexpected = QStringLiteral("MailChecker : Réponse inattendue du serveur : ");
+    const QString kicked = unexpected + QStringLiteral("Server shutting down.");
+    // Application-data records of the client: 1 ends the handshake, 2 is LOGIN, 3 SELECT, 4 SEARCH.
+    QTest::newRow("kicked after the LOGIN reply") << 3 << true << kicked;
+    QTest::newRow("kicked during SEARCH") << 4 << true << kicked;
+    QTest::newRow("cut without a word after the LOGIN reply")
+        << 3 << false << unexpected + QStringLiteral("The remote host closed the connection");
+}
+
+// The session of the first mailbox ends under the checker's feet: that mailbox counts 0, the
+// next one is still checked, and the thread stops when asked.
+void MailCheckerTest::dovecotDroppedMidSession()
+{
+    QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
+    QFETCH(int, record);
+    QFETCH(bool, kick);
+    QFETCH(QString, debug);
+    QString kickError;
+    DroppingRelay relay(m_dovecot->port(), record, [&] {
+        if (!kick)
+            return false;
+        // Dovecot itself ends the session: its imap process says BYE and closes.
+        QProcess doveadm;
+        doveadm.setProcessChannelMode(QProcess::MergedChannels);
+        doveadm.start(QStringLiteral("doveadm"), {QStringLiteral("-c"), m_dovecot->configFile(),
+                                                  QStringLiteral("kick"), QStringLiteral("one")});
+        if (!doveadm.waitForFinished(10000) || doveadm.exitCode() != 0)
+            kickError = doveadm.errorString() + QString::fromLocal8Bit(doveadm.readAll());
+        return true;
+    });
+    storeAccounts({{QStringLiteral("one"), QStringLiteral("freebox")},
+                   {QStringLiteral("two"), QStringLiteral("freebox")}});
+    EventRecorder recorder;
+    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), relay.port());
+    checker.setCaCertificates(m_dovecot->caCertificates());
+    checker.setTimeout(10000);
+    QTest::ignoreMessage(QtDebugMsg, qPrintable(debug));
+    QVERIFY(runOnePass(checker, recorder));
+    checker.stop();
+    QVERIFY(checker.isFinished());
+    QVERIFY(relay.dropped());
+    QVERIFY2(kickError.isEmpty(), qPrintable(kickError));
     QCOMPARE(recorder.events,
              (QStringList{QStringLiteral("one:0"), QStringLiteral("two:2"), QStringLiteral("done")}));
 }
