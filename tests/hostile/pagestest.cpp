@@ -111,8 +111,10 @@ void HostileTest::notifierLine()
 {
     QFETCH(QString, value);
     NotifierFormImpl popup;
-    QCoreApplication::sendEvent(&popup, new MailCountEvent(value, 2));
-    QCoreApplication::sendEvent(&popup, new MailCheckDoneEvent);
+    MailCountEvent count(value, 2);
+    MailCheckDoneEvent done;
+    QCoreApplication::sendEvent(&popup, &count);
+    QCoreApplication::sendEvent(&popup, &done);
     auto* info = popup.findChild<QTextBrowser*>(QStringLiteral("mpInfoBrowser"));
     QVERIFY(info);
     const QList<Anchor> links = anchors(info->document());
