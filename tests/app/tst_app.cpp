@@ -26,12 +26,7 @@ class TestApp : public QObject
 
     ProviderSim m_sim;
 
-    void useSimulator()
-    {
-        Settings::setValue(Settings::Key::UseProxy, true);
-        Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-        Settings::setValue(Settings::Key::ProxyPort, QString::number(m_sim.port()));
-    }
+    void useSimulator() { TestEnvironment::useLoopbackProxy(m_sim.port()); }
 
     int versionRequests() const
     {

@@ -27,11 +27,7 @@ const QString TvFailed =
 void useServer(quint16 port, int offer)
 {
     TestEnvironment::clearSettings();
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::Key::ProxyPort, port);
-    Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
-    Settings::setPassword(Settings::Key::AccountPassword, QStringLiteral("freebox"));
+    TestEnvironment::useAccount(port);
     Settings::setValue(Settings::Key::ConnectionType, offer);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/settings.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/modal.h"
 
@@ -25,6 +26,24 @@ public:
     }
     QString path() const { return m_dir.path(); }
     static void clearSettings() { QSettings().clear(); }
+
+    // Every request goes through the proxy on 127.0.0.1:`port`: the simulator, a scripted server
+    // or a real proxy in front of them.
+    static void useLoopbackProxy(quint16 port)
+    {
+        Settings::setValue(Settings::Key::UseProxy, true);
+        Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
+        Settings::setValue(Settings::Key::ProxyPort, port);
+    }
+
+    // A subscriber account (the simulator's own by default) reached through that proxy.
+    static void useAccount(quint16 proxyPort, const QString& login = QStringLiteral("demo"),
+                           const QString& password = QStringLiteral("freebox"))
+    {
+        useLoopbackProxy(proxyPort);
+        Settings::setValue(Settings::Key::AccountLogin, login);
+        Settings::setPassword(Settings::Key::AccountPassword, password);
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -22,11 +22,7 @@ const QString TooLarge = QStringLiteral("Réponse du serveur trop volumineuse");
 void useAccount(quint16 proxyPort)
 {
     TestEnvironment::clearSettings();
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::Key::ProxyPort, proxyPort);
-    Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
-    Settings::setPassword(Settings::Key::AccountPassword, QStringLiteral("freebox"));
+    TestEnvironment::useAccount(proxyPort);
     Settings::setValue(Settings::Key::ConnectionType, 0);
 }
 

@@ -29,9 +29,7 @@ void HostileTest::init()
 
 void HostileTest::useSimAsProxy(quint16 port)
 {
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::Key::ProxyPort, QString::number(port));
+    TestEnvironment::useLoopbackProxy(port);
 }
 
 QByteArray HostileTest::sentThroughSim(const QString& host, const QString& path)

@@ -286,11 +286,7 @@ void MailTest::createDialog()
 
     ProviderSim sim;
     QVERIFY(sim.listen());
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::Key::ProxyPort, sim.port());
-    Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
-    Settings::setPassword(Settings::Key::AccountPassword, accountPassword);
+    TestEnvironment::useAccount(sim.port(), QStringLiteral("demo"), accountPassword);
 
     ModalRecorder alerts;
     NewEmailFormImpl dialog;
@@ -321,9 +317,7 @@ void MailTest::createDialogTransferFails()
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const quint16 port = closed.serverPort();
     closed.close();
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::Key::ProxyPort, port);
+    TestEnvironment::useLoopbackProxy(port);
 
     ModalRecorder alerts;
     NewEmailFormImpl dialog;

@@ -28,11 +28,7 @@ class TestTelephonyWindow : public QObject
     void useAccount(const QString& login, const QString& password = QStringLiteral("freebox"),
                     quint16 port = 0)
     {
-        Settings::setValue(Settings::Key::UseProxy, true);
-        Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-        Settings::setValue(Settings::Key::ProxyPort, QString::number(port ? port : m_sim.port()));
-        Settings::setValue(Settings::Key::AccountLogin, login);
-        Settings::setPassword(Settings::Key::AccountPassword, password);
+        TestEnvironment::useAccount(port ? port : m_sim.port(), login, password);
     }
 
     // Waits until the window has handled `replies` more replies (pages or failures).

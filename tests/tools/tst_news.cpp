@@ -20,13 +20,6 @@ const QByteArray Network = "http://" TAVLIN_WEB_HOST "/icoreseaufree/etatre.txt"
 const QByteArray Free = "http://" TAVLIN_WEB_HOST "/icoreseaufree/nouvfree.txt";
 const QByteArray Freebox = "http://" TAVLIN_WEB_HOST "/icoreseaufree/majfbx.txt";
 
-void useProxy(quint16 port)
-{
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::Key::ProxyPort, port);
-}
-
 QStringList labelTexts(const NetworkInformationFormImpl* window)
 {
     return {window->mpNetworkLabel->text(), window->mpFreeLabel->text(), window->mpFreeboxLabel->text()};
@@ -123,7 +116,7 @@ void NewsTest::windowFromSimulator()
 {
     ProviderSim sim;
     QVERIFY(sim.listen());
-    useProxy(sim.port());
+    TestEnvironment::useLoopbackProxy(sim.port());
     NetworkInformationFormImpl* window = openWindow();
     QVERIFY(window->isWindow());
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
@@ -144,7 +137,7 @@ void NewsTest::windowFromSimulator()
 void NewsTest::repliesInAnyOrder()
 {
     HeldServer server;
-    useProxy(server.port());
+    TestEnvironment::useLoopbackProxy(server.port());
     NetworkInformationFormImpl* window = openWindow();
     QTRY_COMPARE_WITH_TIMEOUT(server.held(), 3, Timeout);
     QCOMPARE(window->pendingReplies(), 3);
@@ -172,7 +165,7 @@ void NewsTest::emptyFileIsNoFailure()
 {
     ModalRecorder modals;
     HeldServer server;
-    useProxy(server.port());
+    TestEnvironment::useLoopbackProxy(server.port());
     NetworkInformationFormImpl* window = openWindow();
     QTRY_COMPARE_WITH_TIMEOUT(server.held(), 3, Timeout);
     server.answer(Network, "");
@@ -188,7 +181,7 @@ void NewsTest::failureAfterSuccessCloses()
 {
     ModalRecorder modals;
     HeldServer server;
-    useProxy(server.port());
+    TestEnvironment::useLoopbackProxy(server.port());
     QPointer<NetworkInformationFormImpl> window = openWindow();
     QTRY_COMPARE_WITH_TIMEOUT(server.held(), 3, Timeout);
     server.answer(Network, "premier");
@@ -205,7 +198,7 @@ void NewsTest::unreachableServerAlertsOnce()
     ModalRecorder modals;
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
-    useProxy(closed.serverPort());
+    TestEnvironment::useLoopbackProxy(closed.serverPort());
     closed.close();
     QPointer<NetworkInformationFormImpl> window = openWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);

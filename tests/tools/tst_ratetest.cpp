@@ -37,13 +37,6 @@ protected:
     }
 };
 
-void useProxy(quint16 port)
-{
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::Key::ProxyPort, port);
-}
-
 // A port nobody listens on.
 quint16 closedPort()
 {
@@ -244,7 +237,7 @@ void RateTest::init()
         QVERIFY(m_sim.listen());
     m_sim.setRateLimit(0);
     m_sim.clearRequests();
-    useProxy(m_sim.port());
+    TestEnvironment::useLoopbackProxy(m_sim.port());
     now = 0;
     RateFormImpl::setClock([] { return now; });
 }
@@ -338,7 +331,7 @@ void RateTest::progressFollowsDownload()
 
 void RateTest::failureClosesWindow()
 {
-    useProxy(closedPort());
+    TestEnvironment::useLoopbackProxy(closedPort());
     ModalRecorder modals;
     QPointer<RateFormImpl> window = openWindow();
     startTest(window, 1000);
@@ -353,7 +346,7 @@ void RateTest::failureOnSecondTestAlertsOnce()
     QPointer<RateFormImpl> window = openWindow();
     startTest(window, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(window->mpStartButton->isEnabled(), Timeout);
-    useProxy(closedPort());
+    TestEnvironment::useLoopbackProxy(closedPort());
     startTest(window, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
     QCOMPARE(modals.texts, QStringList{QStringLiteral("Impossible de contacter le serveur.")});

@@ -20,13 +20,6 @@ namespace {
 const int Timeout = 10000;
 const QByteArray TvHost = TAVLIN_TV_HOST;
 
-void useProxy(quint16 port)
-{
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::Key::ProxyPort, port);
-}
-
 void click(QWidget* window, const QString& button)
 {
     auto* key = window->findChild<MyButton*>(button);
@@ -207,7 +200,7 @@ void TvGuideTest::init()
     if (!m_sim.port())
         QVERIFY(m_sim.listen());
     m_sim.clearRequests();
-    useProxy(m_sim.port());
+    TestEnvironment::useLoopbackProxy(m_sim.port());
 }
 
 void TvGuideTest::cleanup()
@@ -333,7 +326,7 @@ void TvGuideTest::transferFailureKeepsText()
     ModalRecorder modals;
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
-    useProxy(closed.serverPort());
+    TestEnvironment::useLoopbackProxy(closed.serverPort());
     closed.close();
     click(window, QStringLiteral("mpOKButton"));
     QTRY_COMPARE_WITH_TIMEOUT(modals.texts.size(), 1, Timeout);
