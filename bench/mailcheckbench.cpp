@@ -102,6 +102,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Tavlin"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavlin"));
     QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("TAVLIN_DOVECOT_HARNESS"))
+        qputenv("TAVLIN_DOVECOT_HARNESS", TAVLIN_BENCH_DIR "/../tests/mailchecker/dovecot-harness.sh");
     const bool leakOnly = argc > 2 && qstrcmp(argv[1], "--leak-passes") == 0;
     const int runs = qMax(1, argc > 1 ? atoi(argv[leakOnly ? 2 : 1]) : 5);
 

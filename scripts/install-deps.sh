@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages Tavlin needs to build, run and test, skipping those present.
 set -e
 
-PACKAGES="build-essential cmake pkg-config chromium
+PACKAGES="build-essential cmake ninja-build ccache lld pkg-config chromium
 qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-sqlite
 libhttp-parser-dev
 fonts-dejavu-core

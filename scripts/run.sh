@@ -7,8 +7,9 @@ set -e
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$ROOT"
 
+. scripts/buildenv.sh
 scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The program and what the demo needs, not the tests.
 cmake --build build -j"$(nproc)" --target tavlin tavlin-sim tavlin-demo-settings tavlin-demo-browsers
 

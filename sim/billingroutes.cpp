@@ -1,4 +1,5 @@
 #include "billingroutes.h"
+#include "routecommon.h"
 
 #include "base/buildconstants.h"
 
@@ -7,11 +8,6 @@
 
 namespace {
 
-QByteArray resource(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // One invoice as the browser opens it from the list. A login without an invoice list, or a
 // wrong password, is left to the shared subscriber pages, which answer with their error page.

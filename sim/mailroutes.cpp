@@ -1,4 +1,5 @@
 #include "mailroutes.h"
+#include "routecommon.h"
 
 #include "base/buildconstants.h"
 
@@ -8,9 +9,6 @@
 
 namespace {
 
-const QByteArray Latin1Html = "text/html; charset=iso-8859-1";
-const QByteArray Utf8Html = "text/html; charset=utf-8";
-const QString DemoPassword = QStringLiteral("freebox");
 
 // Names someone already holds at the provider; two more give the provider's odd pages.
 const QStringList TakenNames = {QStringLiteral("demo"), QStringLiteral("contact"),
@@ -93,7 +91,7 @@ SimResponse mailboxCreation(const SimTarget& target)
         reply = QStringLiteral("adslmbox_unterminated.html");
     else if (TakenNames.contains(box))
         reply = QStringLiteral("adslmbox_taken.html");
-    return {200, Latin1Html, filled(reply, values, Encoding::Latin1)};
+    return {200, Html, filled(reply, values, Encoding::Latin1)};
 }
 
 // The browser posts the login form in the page's own encoding, UTF-8.

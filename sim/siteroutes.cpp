@@ -1,4 +1,5 @@
 #include "siteroutes.h"
+#include "routecommon.h"
 
 #include "billingroutes.h"
 #include "mailroutes.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-// Every demo login shares it; the login alone picks the scenario.
-const QString DemoPassword = QStringLiteral("freebox");
 
-const QByteArray Html = "text/html; charset=iso-8859-1";
-const QByteArray Text = "text/plain; charset=iso-8859-1";
 
 QByteArray stripPort(const QByteArray& host)
 {

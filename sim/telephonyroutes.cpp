@@ -1,4 +1,5 @@
 #include "telephonyroutes.h"
+#include "routecommon.h"
 
 #include "base/buildconstants.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-const QByteArray Html = "text/html; charset=iso-8859-1";
 
 // The telephone lines of the demo logins, by the id their pages carry. Every demo login shares
 // the password "freebox".

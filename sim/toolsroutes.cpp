@@ -1,4 +1,5 @@
 #include "toolsroutes.h"
+#include "routecommon.h"
 
 #include "base/buildconstants.h"
 
@@ -8,14 +9,7 @@
 
 namespace {
 
-const QByteArray Html = "text/html; charset=iso-8859-1";
-const QByteArray Text = "text/plain; charset=iso-8859-1";
 
-QByteArray resource(const QString& name)
-{
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 SimResponse errorPage(int status, const QString& message)
 {

@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSignalSpy>
 
 class TestApp : public QObject
 {

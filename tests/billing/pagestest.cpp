@@ -6,8 +6,8 @@
 
 namespace {
 
-const QString Site = QStringLiteral("http://abonnes.example");
-const QString Invoice = Site + QStringLiteral("/conso/facture.pl?mois=");
+const QString FixtureSite = QStringLiteral("http://abonnes.example");
+const QString Invoice = FixtureSite + QStringLiteral("/conso/facture.pl?mois=");
 
 } // namespace
 
@@ -43,7 +43,7 @@ void BillingTest::invoiceList_data()
     const QString unquoted = QStringLiteral("facture.pl?mois=200602\" >") + feb;
     QTest::newRow("entry without quote before >")
         << fixture("factures_sans_guillemet.html") << true << QStringList{unquoted.mid(1), jan}
-        << QStringList{unquoted.mid(1), Site + "/conso/" + unquoted, jan, Invoice + "200601"} << QString()
+        << QStringList{unquoted.mid(1), FixtureSite + "/conso/" + unquoted, jan, Invoice + "200601"} << QString()
         << QString();
 
     // The last piece stays whole, so its label runs to the last "\">" of the cell, and the
@@ -54,14 +54,14 @@ void BillingTest::invoiceList_data()
     QTest::newRow("list without its end")
         << fixture("factures_sans_fin.html") << true << QStringList{feb, "Consommation</a>"}
         << QStringList{feb, Invoice + "200602", "Consommation</a>",
-                       Site + "/conso/" + lastPiece.left(lastQuote)}
+                       FixtureSite + "/conso/" + lastPiece.left(lastQuote)}
         << "/conso/suivi_conso_tel.pl?login=jdupont" << QString();
 
     // Page text must not reach our request line as it stands.
     QTest::newRow("link with blanks and a line break")
         << "<td valign=\"top\"><ul><li> <a href=\"f.pl\">F</a></ul><a href=\"suivi_conso_tel.pl?login=a "
            "b\r\nX-Autre: é\">C</a></td>"
-        << true << QStringList{"F"} << QStringList{"F", Site + "/conso/f.pl"}
+        << true << QStringList{"F"} << QStringList{"F", FixtureSite + "/conso/f.pl"}
         << "/conso/suivi_conso_tel.pl?login=a%20b%0D%0AX-Autre:%20%E9" << QString();
     QTest::newRow("marker but no entry") << "<td valign=\"top\"><ul><li> <a href=\"</td>" << true
                                          << QStringList() << QStringList() << QString() << QString();
@@ -79,7 +79,7 @@ void BillingTest::invoiceList()
     QFETCH(QString, phone);
     QFETCH(QString, tv);
 
-    const InvoiceList list = extractInvoiceList(page, Site);
+    const InvoiceList list = extractInvoiceList(page, FixtureSite);
     QCOMPARE(list.markerFound, found);
     QCOMPARE(list.labels, labels);
     QCOMPARE(list.addresses.size(), opens.size() / 2);

@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString Site = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
 
 // What the simulator answers for a path and query of the subscriber site.
 QString simPage(const QString& pathAndQuery)

@@ -1,12 +1,13 @@
 #include "tst_billing.h"
 
 #include "common/testsupport.h"
+#include "common/fixtures.h"
 
 #include <QFile>
 
 QString BillingTest::fixture(const QString& name)
 {
-    QFile file(QStringLiteral(TAVLIN_FIXTURES "/billing/") + name);
+    QFile file(fixturePath(QStringLiteral("billing/") + name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return QString::fromLatin1(file.readAll());

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "base/buildconstants.h"
+
 #include <QObject>
 #include <QString>
+
+// The simulated subscriber site, shared by the test files.
+inline const QString Site = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
 
 // Billing: the invoice list, the telephone and television consumption pages, their window.
 class BillingTest : public QObject

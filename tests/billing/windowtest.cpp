@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString Site = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
 const QString PhoneFailed =
     QStringLiteral("Impossible de récupérer votre consommation téléphonique auprès de Free.");
 const QString TvFailed =

@@ -9,7 +9,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Gives every test executable a private settings folder and a private XDG config home,
 // so no test reads or writes the developer's own settings.

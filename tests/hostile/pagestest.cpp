@@ -8,11 +8,13 @@
 #include "mail/notifierformimpl.h"
 #include "mail/webmail.h"
 #include "mail/webmailpage.h"
+#include "common/fixtures.h"
 
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextBrowser>
 
@@ -146,7 +148,7 @@ void HostileTest::archivePage_data()
 void HostileTest::archivePage()
 {
     QFETCH(QString, value);
-    QFile fixture(QStringLiteral(TAVLIN_FIXTURES "/line/degroupe.html"));
+    QFile fixture(fixturePath(QStringLiteral("line/degroupe.html")));
     QVERIFY(fixture.open(QIODevice::ReadOnly));
     const QString plainPage = QString::fromLatin1(fixture.readAll());
     const QString plainValue = QStringLiteral("BOB75");

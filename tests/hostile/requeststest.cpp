@@ -11,8 +11,10 @@
 #include "telephony/telephonyformimpl.h"
 #include "telephony/telephonypages.h"
 #include "widgets/pagefetch.h"
+#include "common/fixtures.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 using Hostile::Fields;
 
@@ -57,7 +59,7 @@ bool sentFields(const QByteArray& sent, const QString& host, const QByteArray& p
 
 QByteArray fixture(const QString& name)
 {
-    QFile file(QStringLiteral(TAVLIN_FIXTURES "/") + name);
+    QFile file(fixturePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

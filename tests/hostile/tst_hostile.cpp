@@ -5,6 +5,8 @@
 #include "net/httptransfer.h"
 #include "net/webrequest.h"
 
+#include <QSignalSpy>
+
 void HostileTest::initTestCase()
 {
     QVERIFY(m_sim.listen());

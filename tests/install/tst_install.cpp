@@ -5,6 +5,7 @@
 #include "common/testsupport.h"
 #include "config/autostart.h"
 #include "line/archive.h"
+#include "common/fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ QByteArray readFile(const QString& path)
 
 QString fixturePage()
 {
-    QFile f(QStringLiteral(TAVLIN_FIXTURES "/line/degroupe.html"));
+    QFile f(fixturePath(QStringLiteral("line/degroupe.html")));
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
 }
 

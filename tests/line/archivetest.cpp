@@ -12,8 +12,6 @@ namespace {
 
 const QString folderName = QStringLiteral("Caractéristiques de ligne");
 const QDate newYear(2027, 1, 1);
-const QString allPlaceholders =
-    QStringLiteral("$tel_number|$offer|$NRA|$length|$attenuation|$IP|$DNS|$freebox_number|$details|$date");
 
 // Runs a test inside a fresh working directory, the archive's frame of reference.
 class WorkingDir

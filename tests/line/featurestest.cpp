@@ -6,7 +6,6 @@
 
 namespace {
 
-const QString noIp = QStringLiteral("Vous ne disposez pas d'une adresse IP fixe.");
 const QString redFont = QStringLiteral("<font color='red'>");
 
 QString lines(const QStringList& summaryLines)
@@ -15,11 +14,6 @@ QString lines(const QStringList& summaryLines)
     for (const QString& line : summaryLines)
         text += line + QStringLiteral("\r\n");
     return text;
-}
-
-QList<const LineValue*> values(const LineFeatures& f)
-{
-    return {&f.telephone, &f.offer, &f.nra, &f.length, &f.attenuation, &f.ip, &f.dns, &f.freeboxNumber};
 }
 
 const QStringList valueNames = {

@@ -9,14 +9,6 @@
 
 namespace {
 
-const QString noIp = QStringLiteral("Vous ne disposez pas d'une adresse IP fixe.");
-const QString allPlaceholders =
-    QStringLiteral("$tel_number|$offer|$NRA|$length|$attenuation|$IP|$DNS|$freebox_number|$details|$date");
-
-QList<const LineValue*> values(const LineFeatures& f)
-{
-    return {&f.telephone, &f.offer, &f.nra, &f.length, &f.attenuation, &f.ip, &f.dns, &f.freeboxNumber};
-}
 
 // What holds for any page: labels keep their prefix, HTML parts are whole or absent.
 bool wellFormed(const LineFeatures& f, const ActivationPage& a, QString* why)

@@ -1,4 +1,5 @@
 #include "tst_line.h"
+#include "common/fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +7,7 @@
 
 QString LineTest::fixture(const QString& name)
 {
-    QFile file(QStringLiteral(TAVLIN_FIXTURES "/line/") + name);
+    QFile file(fixturePath(QStringLiteral("line/") + name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return QString::fromLatin1(file.readAll());
@@ -14,13 +15,13 @@ QString LineTest::fixture(const QString& name)
 
 QStringList LineTest::fixtureNames()
 {
-    return QDir(QStringLiteral(TAVLIN_FIXTURES "/line")).entryList({QStringLiteral("*.html")}, QDir::Files);
+    return QDir(fixturePath(QStringLiteral("line"))).entryList({QStringLiteral("*.html")}, QDir::Files);
 }
 
 void LineTest::initTestCase()
 {
     Q_INIT_RESOURCE(line);
-    QVERIFY2(fixtureNames().size() >= 10, TAVLIN_FIXTURES "/line");
+    QVERIFY2(fixtureNames().size() >= 10, qPrintable(fixturePath(QStringLiteral("line"))));
 }
 
 QTEST_GUILESS_MAIN(LineTest)

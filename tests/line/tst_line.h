@@ -1,9 +1,23 @@
 #pragma once
 
+#include "line/featurespage.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 
 // Line services: page extraction, archive and activation tracking.
+// Shared by the line test files.
+inline const QString noIp = QStringLiteral("Vous ne disposez pas d'une adresse IP fixe.");
+inline const QString allPlaceholders =
+    QStringLiteral("$tel_number|$offer|$NRA|$length|$attenuation|$IP|$DNS|$freebox_number|$details|$date");
+
+// The eight values of a reading, in page order.
+inline QList<const LineValue*> values(const LineFeatures& f)
+{
+    return {&f.telephone, &f.offer, &f.nra, &f.length, &f.attenuation, &f.ip, &f.dns, &f.freeboxNumber};
+}
+
 class LineTest : public QObject
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include "widgets/windowopener.h"
 
 #include <QClipboard>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextEdit>

@@ -8,7 +8,6 @@
 #include <QTest>
 
 namespace {
-const QString Domain = QStringLiteral("@" TAVLIN_MAIL_DOMAIN);
 } // namespace
 
 void MailTest::accountRecord()

@@ -6,10 +6,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
-const int Timeout = 5000;
-}
-
 // The servers under test run in this thread: wait in an event loop, never in a blocking call.
 QByteArray MailTest::exchange(quint16 port, const QByteArray& request)
 {

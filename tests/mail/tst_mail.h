@@ -1,11 +1,16 @@
 #pragma once
 
+#include "base/buildconstants.h"
 #include "mail/mailboxcreation.h"
 
 #include <QByteArray>
 #include <QObject>
 
 Q_DECLARE_METATYPE(MailboxCreation::Reply::Kind)
+
+// Shared by the mail test files.
+inline constexpr int Timeout = 5000;
+inline const QString Domain = QStringLiteral("@" TAVLIN_MAIL_DOMAIN);
 
 // Mail accounts, the webmail launcher and mailbox creation.
 class MailTest : public QObject

@@ -16,7 +16,6 @@
 
 namespace {
 
-const int Timeout = 5000;
 
 QByteArray expectedPage(const QByteArray& login, const QByteArray& password)
 {

@@ -17,8 +17,6 @@
 
 namespace {
 
-const int Timeout = 5000;
-const QString Domain = QStringLiteral("@" TAVLIN_MAIL_DOMAIN);
 
 QStringList items(const QListWidget* list)
 {

@@ -32,7 +32,7 @@ bool DovecotHarness::start(const QList<User>& users, QString& error)
         arguments << QString::fromUtf8(user.login) << QString::number(user.unread)
                   << QString::fromUtf8(user.password);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(QStringLiteral(TAVLIN_DOVECOT_HARNESS), arguments);
+    m_process.start(qEnvironmentVariable("TAVLIN_DOVECOT_HARNESS"), arguments);
     if (!m_process.waitForStarted(10000)) {
         error = m_process.errorString();
         return false;

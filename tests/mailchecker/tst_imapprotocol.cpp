@@ -1,7 +1,7 @@
 #include "mail/imapprotocol.h"
 #include "mailcheckertest.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Imap::Status;
 

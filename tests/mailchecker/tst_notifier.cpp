@@ -14,7 +14,7 @@
 #include <QNetworkReply>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 using Unread = QList<QPair<QString, int>>;
 

@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 namespace Key = Settings::Key;
 

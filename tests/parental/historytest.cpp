@@ -10,7 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSysInfo>
-#include <QtTest>
+#include <QTest>
 
 using SampleProfiles::Schema;
 using Visit = SampleProfiles::Visit;

@@ -4,15 +4,16 @@
 #include "telephonyroutes.h"
 
 #include "base/buildconstants.h"
+#include "common/fixtures.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 
 QString fixture(const QString& name)
 {
-    QFile file(QStringLiteral(TAVLIN_FIXTURES "/telephony/") + name);
+    QFile file(fixturePath(QStringLiteral("telephony/") + name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return QString::fromLatin1(file.readAll());

@@ -11,6 +11,7 @@
 #include "widgets/windowopener.h"
 
 #include <QDesktopServices>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTextBrowser>
 
