@@ -206,3 +206,5 @@ void ImapSim::accept()
     while (QTcpSocket* socket = m_server.nextPendingConnection())
         new Connection(socket, m_mailboxes);
 }
+
+#include "moc_imapsim.cpp"

@@ -49,3 +49,5 @@ void PacedWriter::tick()
     if (m_close)
         m_socket->disconnectFromHost();
 }
+
+#include "moc_pacedwriter.cpp"

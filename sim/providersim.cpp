@@ -126,3 +126,5 @@ void ProviderSim::send(QTcpSocket* socket, const QByteArray& bytes, bool closing
     if (closing)
         socket->disconnectFromHost();
 }
+
+#include "moc_providersim.cpp"

@@ -64,3 +64,5 @@ void AboutFormImpl::writeToQuelmor()
 {
     writeTo(QStringLiteral(TAVLIN_AUTHOR3_MAIL));
 }
+
+#include "moc_aboutformimpl.cpp"

@@ -269,3 +269,5 @@ void MainFormImpl::httpDone(bool error)
         setInfoText(QStringLiteral("Une mise à jour est disponible"));
     }
 }
+
+#include "moc_mainformimpl.cpp"

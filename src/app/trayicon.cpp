@@ -204,3 +204,5 @@ void TrayIcon::mouseDoubleClickEvent(QMouseEvent* e)
         emit doubleClicked(e->globalPosition().toPoint());
     e->ignore();
 }
+
+#include "moc_trayicon.cpp"

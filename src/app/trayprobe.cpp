@@ -205,3 +205,5 @@ bool TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qi
 }
 
 #include "trayprobe.moc"
+
+#include "moc_trayprobe.cpp"

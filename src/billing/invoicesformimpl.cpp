@@ -222,3 +222,5 @@ void InvoicesFormImpl::fillTvBand(const TvConsumption& tv)
     mpChanEdit->setHtml(ChannelTableHead + tv.rowsHtml + QStringLiteral("</table>"));
     mpTotalTVLabel->setText(tv.totalText);
 }
+
+#include "moc_invoicesformimpl.cpp"

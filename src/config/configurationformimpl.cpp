@@ -191,3 +191,5 @@ void ConfigurationFormImpl::showProxyTab()
 {
     showTab(m_proxy, mpProxyButton, "configuration_proxy.png");
 }
+
+#include "moc_configurationformimpl.cpp"

@@ -49,3 +49,5 @@ void AboutForm::writeToQuelmor()
 {
     qWarning("AboutForm::writeToQuelmor(): Not implemented yet");
 }
+
+#include "moc_aboutform.cpp"

@@ -23,3 +23,5 @@ void ActivationForm::openUrl(const QString&)
 {
     qWarning("ActivationForm::openUrl(const QString&): Not implemented yet");
 }
+
+#include "moc_activationform.cpp"

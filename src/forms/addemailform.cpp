@@ -18,3 +18,5 @@ void AddEmailForm::createEmailAccount()
 {
     qWarning("AddEmailForm::createEmailAccount(): Not implemented yet");
 }
+
+#include "moc_addemailform.cpp"

@@ -23,3 +23,5 @@ void ConfigurationConnection::updateAutoConnect(int id)
     mpAutoConnectChkBox->setChecked(false);
     mpAutoConnectChkBox->hide();
 }
+
+#include "moc_configurationconnection.cpp"

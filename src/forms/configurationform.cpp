@@ -42,3 +42,5 @@ void ConfigurationForm::showOptionsTab()
 {
     qWarning("ConfigurationForm::showOptionsTab(): Not implemented yet");
 }
+
+#include "moc_configurationform.cpp"

@@ -10,3 +10,5 @@ void ConfigurationMain::languageChange()
 {
     retranslateUi(this);
 }
+
+#include "moc_configurationmain.cpp"

@@ -10,3 +10,5 @@ void ConfigurationOptions::languageChange()
 {
     retranslateUi(this);
 }
+
+#include "moc_configurationoptions.cpp"

@@ -18,3 +18,5 @@ void ConfigurationProxy::languageChange()
 {
     retranslateUi(this);
 }
+
+#include "moc_configurationproxy.cpp"

@@ -67,3 +67,5 @@ void EmailForm::newEmailAccount()
 {
     qWarning("EmailForm::newEmailAccount(): Not implemented yet");
 }
+
+#include "moc_emailform.cpp"

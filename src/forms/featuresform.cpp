@@ -18,3 +18,5 @@ void FeaturesForm::copyLineFeatures()
 {
     qWarning("FeaturesForm::copyLineFeatures(): Not implemented yet");
 }
+
+#include "moc_featuresform.cpp"

@@ -12,3 +12,5 @@ void InvoicesForm::languageChange()
 {
     retranslateUi(this);
 }
+
+#include "moc_invoicesform.cpp"

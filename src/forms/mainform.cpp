@@ -93,3 +93,5 @@ void MainForm::visitTavlin()
 {
     qWarning("MainForm::visitTavlin(): Not implemented yet");
 }
+
+#include "moc_mainform.cpp"

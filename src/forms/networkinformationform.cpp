@@ -15,3 +15,5 @@ void NetworkInformationForm::languageChange()
     mpFreeLabel->clear();
     mpFreeboxLabel->clear();
 }
+
+#include "moc_networkinformationform.cpp"

@@ -18,3 +18,5 @@ void NewEmailForm::createEmailAccount()
 {
     qWarning("NewEmailForm::createEmailAccount(): Not implemented yet");
 }
+
+#include "moc_newemailform.cpp"

@@ -21,3 +21,5 @@ void NotifierForm::openMailBox(const QString&)
 {
     qWarning("NotifierForm::openMailBox(const QString&): Not implemented yet");
 }
+
+#include "moc_notifierform.cpp"

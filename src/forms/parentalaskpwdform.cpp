@@ -25,3 +25,5 @@ void ParentalAskPwdForm::retrievePassword()
 {
     qWarning("ParentalAskPwdForm::retrievePassword(): Not implemented yet");
 }
+
+#include "moc_parentalaskpwdform.cpp"

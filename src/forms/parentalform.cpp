@@ -24,3 +24,5 @@ void ParentalForm::showUrl(QListWidgetItem*)
 {
     qWarning("ParentalForm::showUrl(QListWidgetItem*): Not implemented yet");
 }
+
+#include "moc_parentalform.cpp"

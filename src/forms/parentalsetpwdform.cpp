@@ -19,3 +19,5 @@ void ParentalSetPwdForm::languageChange()
 {
     retranslateUi(this);
 }
+
+#include "moc_parentalsetpwdform.cpp"

@@ -18,3 +18,5 @@ void RateForm::getData()
 {
     qWarning("RateForm::getData(): Not implemented yet");
 }
+
+#include "moc_rateform.cpp"

@@ -46,3 +46,5 @@ void TelephonyForm::showLink(const QString&)
 {
     qWarning("TelephonyForm::showLink(const QString&): Not implemented yet");
 }
+
+#include "moc_telephonyform.cpp"

@@ -49,3 +49,5 @@ void TVForm::showProgram()
 {
     qWarning("TVForm::showProgram(): Not implemented yet");
 }
+
+#include "moc_tvform.cpp"

@@ -59,3 +59,5 @@ void ActivationFormImpl::copyLineActivation()
 {
     QApplication::clipboard()->setText(activationCopyText(mpActivationEdit->toPlainText()));
 }
+
+#include "moc_activationformimpl.cpp"

@@ -150,3 +150,5 @@ void FeaturesFormImpl::SaveData(const QString& page)
 {
     saveArchive(page, DateText::today());
 }
+
+#include "moc_featuresformimpl.cpp"

@@ -26,3 +26,5 @@ void AddEmailFormImpl::createEmailAccount()
     MailAccounts::store(MailAccounts::loginOf(address), password);
     accept();
 }
+
+#include "moc_addemailformimpl.cpp"

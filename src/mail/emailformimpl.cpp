@@ -110,3 +110,5 @@ void EmailFormImpl::removeEmailAccount()
     delete item;
     MailAccounts::remove(login);
 }
+
+#include "moc_emailformimpl.cpp"

@@ -116,3 +116,5 @@ bool MailChecker::pause()
     }
     return !m_stopping;
 }
+
+#include "moc_mailchecker.cpp"

@@ -64,3 +64,5 @@ void NewEmailFormImpl::replied(const QString& reply)
         return;
     }
 }
+
+#include "moc_newemailformimpl.cpp"

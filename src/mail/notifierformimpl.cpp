@@ -97,3 +97,5 @@ void NotifierFormImpl::placeAtBottomRight()
     const QRect area = screen->availableGeometry();
     move(area.right() + 1 - width(), area.bottom() + 1 - height());
 }
+
+#include "moc_notifierformimpl.cpp"

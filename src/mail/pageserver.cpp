@@ -137,3 +137,5 @@ void PageServer::drop(QTcpSocket* socket)
     if (m_served)
         stop();
 }
+
+#include "moc_pageserver.cpp"

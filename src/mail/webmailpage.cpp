@@ -67,3 +67,5 @@ TemporaryPage::~TemporaryPage()
     if (!m_reserved.isEmpty())
         QFile::remove(m_reserved);
 }
+
+#include "moc_webmailpage.cpp"

@@ -349,3 +349,5 @@ void HttpTransfer::finishQueue(bool error)
             emit done(error);
     });
 }
+
+#include "moc_httptransfer.cpp"

@@ -60,6 +60,9 @@ public:
     };
     QList<QueuedRequest> queuedRequests() const;
 
+    // A request is queued or under way (until done() or abort()).
+    bool busy() const { return m_busy; }
+
     // Why the last transfer failed, in French for the user.
     QString errorString() const { return m_errorString; }
 

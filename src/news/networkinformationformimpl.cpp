@@ -81,3 +81,5 @@ void NetworkInformationFormImpl::print(News& news, bool error)
     if (--m_pending == 0)
         m_cursor.pop();
 }
+
+#include "moc_networkinformationformimpl.cpp"

@@ -48,3 +48,5 @@ void ParentalAskPwdFormImpl::retrievePassword()
 {
     AlertFormImpl::alert(this, reminderText(Settings::string(Settings::Key::ParentalPassphrase)));
 }
+
+#include "moc_parentalaskpwdformimpl.cpp"

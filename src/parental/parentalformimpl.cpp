@@ -32,3 +32,5 @@ void ParentalFormImpl::showUrl(QListWidgetItem* item)
     if (item)
         openInBrowser(this, item->text());
 }
+
+#include "moc_parentalformimpl.cpp"

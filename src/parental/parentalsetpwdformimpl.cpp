@@ -40,3 +40,5 @@ void ParentalSetPwdFormImpl::setPassword()
     Settings::setValue(Settings::Key::ParentalPassphrase, passPhrase);
     accept();
 }
+
+#include "moc_parentalsetpwdformimpl.cpp"

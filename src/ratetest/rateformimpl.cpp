@@ -117,3 +117,5 @@ void RateFormImpl::printResult(bool error)
     mpCommentLabel->setText(RateFigures::verdict(rate.kiloBytesPerSecond));
     m_cursor.pop();
 }
+
+#include "moc_rateformimpl.cpp"

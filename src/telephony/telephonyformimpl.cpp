@@ -242,3 +242,5 @@ void TelephonyFormImpl::setNotificationSettings(const NotificationSettings& sett
         types[i]->setCurrentIndex(settings.types[i]);
     }
 }
+
+#include "moc_telephonyformimpl.cpp"

@@ -112,3 +112,5 @@ void TVFormImpl::showReply(const QString& reply)
     const qsizetype end = reply.indexOf(QChar(0));
     mpProgramEdit->setText(end < 0 ? reply : reply.left(end));
 }
+
+#include "moc_tvformimpl.cpp"

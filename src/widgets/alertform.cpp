@@ -12,3 +12,5 @@ void AlertForm::languageChange()
 {
     retranslateUi(this);
 }
+
+#include "moc_alertform.cpp"

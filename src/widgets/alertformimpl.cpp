@@ -28,3 +28,5 @@ QString AlertFormImpl::text() const
 {
     return mpMsgLabel->text();
 }
+
+#include "moc_alertformimpl.cpp"

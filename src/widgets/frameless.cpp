@@ -145,3 +145,5 @@ bool DragBehaviour::eventFilter(QObject* watched, QEvent* event)
     }
     return false;
 }
+
+#include "moc_frameless.cpp"

@@ -134,3 +134,5 @@ void MyButton::paintEvent(QPaintEvent*)
         painter.drawText(m_textPos, m_text);
     }
 }
+
+#include "moc_mybutton.cpp"

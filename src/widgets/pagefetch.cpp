@@ -53,3 +53,5 @@ void alertAndClose(QDialog* window, const QString& message)
     AlertFormImpl::alert(window, message);
     window->reject();
 }
+
+#include "moc_pagefetch.cpp"

@@ -206,8 +206,7 @@ private slots:
         Startup startup;
         startup.showMainWindow();
         QVERIFY(!startup.mainWindow()->isVisible());
-        // Long enough for a request, had one been sent, to reach the simulator.
-        QTest::qWait(1000);
+        QVERIFY(transfersIdle(startup.mainWindow()));
         QCOMPARE(versionRequests(), 0);
         startup.mainWindow()->show();
         QTRY_COMPARE_WITH_TIMEOUT(versionRequests(), 1, 5000);

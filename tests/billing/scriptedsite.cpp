@@ -46,3 +46,5 @@ void ScriptedSite::onReadyRead(QTcpSocket* socket)
                       QByteArray::number(body.size()) + "\r\n\r\n" + body);
     }
 }
+
+#include "moc_scriptedsite.cpp"

@@ -19,3 +19,5 @@ void BillingTest::initTestCase()
 }
 
 TAVLIN_TEST_MAIN(BillingTest)
+
+#include "moc_tst_billing.cpp"

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "base/settings.h"
+#include "net/httptransfer.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/modal.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QDialog>
@@ -48,6 +51,17 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// True when, once the pending events have run, no transfer of `owner` has a request queued or
+// under way: what was not started then is never sent, so a test needs no sleep to prove it.
+// False for an owner without transfers, where it would prove nothing.
+inline bool transfersIdle(QObject* owner)
+{
+    QCoreApplication::processEvents();
+    const QList<HttpTransfer*> transfers = owner->findChildren<HttpTransfer*>();
+    return !transfers.isEmpty() &&
+           std::none_of(transfers.begin(), transfers.end(), [](HttpTransfer* t) { return t->busy(); });
+}
 
 // Answers every modal dialog by accepting it, keeping the alert texts it saw.
 class ModalRecorder

@@ -279,8 +279,8 @@ void ConfigTest::returnOnAlertStaysThere()
     });
     dialog->saveSettings();
     QTRY_COMPARE_WITH_TIMEOUT(alerts, 1, 5000);
-    // Long enough for a second check to reach the simulator and fail.
-    QTest::qWait(1500);
+    QVERIFY(!m_dialog.isNull());
+    QVERIFY(transfersIdle(m_dialog));
     QCOMPARE(alerts, 1);
     QCOMPARE(m_sim.requests().size(), 1);
     QVERIFY(!m_dialog.isNull());
@@ -321,12 +321,12 @@ void ConfigTest::cancelWritesNothing()
     ConfigurationFormImpl* dialog = openDialog();
     dialog->mainPage()->mpLoginText->setText(QStringLiteral("autre"));
     dialog->optionsPage()->mpArchiveChkBox->setChecked(true);
+    QVERIFY(transfersIdle(dialog));
     QTest::mouseClick(dialog->mpCancelButton, Qt::LeftButton);
+    // Gone with its transfers: nothing it did not send already can be sent.
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), 5000);
     QCOMPARE(Settings::string(Key::AccountLogin), QStringLiteral("demo"));
     QVERIFY(!Settings::contains(Key::Archivage));
-    // Long enough for a check, had one been sent, to reach the simulator.
-    QTest::qWait(1000);
     QVERIFY(m_sim.requests().isEmpty());
 }
 

@@ -249,3 +249,5 @@ void ConfigTest::loadChoices()
 }
 
 TAVLIN_TEST_MAIN(ConfigTest)
+
+#include "moc_tst_config.cpp"

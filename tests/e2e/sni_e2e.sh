@@ -15,7 +15,17 @@ export XDG_CONFIG_HOME="$WORK"
 "$DEMO_SETTINGS" --proxy-port 1
 QT_QPA_PLATFORM=xcb "$TAVLIN" >"$WORK/tavlin.log" 2>&1 &
 APP=$!
-sleep 2
+# Started in full, its main window shown, before the panel comes.
+i=0
+while [ $i -lt 100 ] && ! xdotool search --onlyvisible --name '^Tavlin$' >/dev/null 2>&1; do
+    sleep 0.2
+    i=$((i + 1))
+done
+if ! xdotool search --onlyvisible --name '^Tavlin$' >/dev/null 2>&1; then
+    echo "FAIL: the main window never showed"
+    cat "$WORK/tavlin.log"
+    exit 1
+fi
 "$WATCHER" >"$WORK/watcher.log" 2>&1 &
 PANEL=$!
 

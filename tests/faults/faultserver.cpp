@@ -126,3 +126,5 @@ void FaultServer::topUp(QTcpSocket* socket)
         m_streams.erase(stream);
     }
 }
+
+#include "moc_faultserver.cpp"

@@ -55,3 +55,5 @@ QByteArray HostileTest::sentThroughSim(const std::function<void(HttpTransfer*)>&
 }
 
 TAVLIN_TEST_MAIN(HostileTest)
+
+#include "moc_tst_hostile.cpp"

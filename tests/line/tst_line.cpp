@@ -25,3 +25,5 @@ void LineTest::initTestCase()
 }
 
 QTEST_GUILESS_MAIN(LineTest)
+
+#include "moc_tst_line.cpp"

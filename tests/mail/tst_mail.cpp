@@ -33,3 +33,5 @@ void MailTest::init()
 }
 
 TAVLIN_TEST_MAIN(MailTest)
+
+#include "moc_tst_mail.cpp"

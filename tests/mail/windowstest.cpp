@@ -187,8 +187,9 @@ void MailTest::managerMenu()
             popup->close();
         }
     });
+    // A menu runs its own event loop inside the emit: shown, it would have been seen by now.
     emit list->customContextMenuRequested(QPoint(10, list->viewport()->height() - 5));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QVERIFY(!menuShown);
     QCOMPARE(list->count(), 1);
 

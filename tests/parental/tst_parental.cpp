@@ -32,3 +32,5 @@ void ParentalTest::cleanup()
 }
 
 TAVLIN_TEST_MAIN(ParentalTest)
+
+#include "moc_tst_parental.cpp"

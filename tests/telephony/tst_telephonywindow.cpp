@@ -38,10 +38,8 @@ class TestTelephonyWindow : public QObject
         auto* fetch = window->findChild<PageFetch*>();
         QSignalSpy fetched(fetch, &PageFetch::fetched);
         QSignalSpy failed(fetch, &PageFetch::failed);
-        QDeadlineTimer deadline(5000);
-        while (fetched.size() + failed.size() < replies && !deadline.hasExpired())
-            QTest::qWait(10);
-        return fetched.size() + failed.size() == replies;
+        return QTest::qWaitFor([&] { return fetched.size() + failed.size() >= replies; }, 5000) &&
+               fetched.size() + failed.size() == replies;
     }
 
     // A window shown and loaded from the simulator.
@@ -135,7 +133,7 @@ private slots:
         QVERIFY(!window.isVisible());
         QVERIFY(!window.testAttribute(Qt::WA_DeleteOnClose));
         window.show();
-        QTest::qWait(50);
+        QVERIFY(transfersIdle(&window));
         QCOMPARE(m_sim.requests().size(), 3);
         QVERIFY(window.mpTransRepChkBox->isChecked());
     }

@@ -129,7 +129,7 @@ void NewsTest::windowFromSimulator()
     QVERIFY(window->mpFreeboxLabel->text().contains(QStringLiteral("micrologiciel")));
     // Opening it again only raises it.
     QCOMPARE(openWindow(), window);
-    QTest::qWait(50);
+    QVERIFY(transfersIdle(window));
     QCOMPARE(sim.requests().size(), 3);
 }
 
@@ -202,7 +202,7 @@ void NewsTest::unreachableServerAlertsOnce()
     closed.close();
     QPointer<NetworkInformationFormImpl> window = openWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     QCOMPARE(modals.texts, QStringList{QStringLiteral(
                                "Impossible de récupérer les informations réseau auprès du serveur.")});
 }

@@ -289,7 +289,7 @@ void TvGuideTest::missingChoice()
         click(window, slotKey);
     click(window, QStringLiteral("mpOKButton"));
     QCOMPARE(modals.texts, QStringList{QStringLiteral("Vous devez choisir une chaîne et un horaire.")});
-    QTest::qWait(50);
+    QVERIFY(transfersIdle(window));
     QVERIFY(m_sim.requests().isEmpty());
 }
 
