@@ -22,13 +22,15 @@ int runOnce(int timeoutMs)
 {
     QPointer<RateFormImpl> window = new RateFormImpl;
     window->show();
+    auto* start = window->findChild<QWidget*>(QStringLiteral("mpStartButton"));
+    auto* result = window->findChild<QLabel*>(QStringLiteral("mpResultLabel"));
     QEventLoop loop;
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     // A failure alert closes the window.
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (window->mpStartButton->isEnabled())
+        if (start->isEnabled())
             loop.quit();
     });
     window->getData();
@@ -37,8 +39,8 @@ int runOnce(int timeoutMs)
     if (!window)
         return -1;
     static const QRegularExpression figure(QStringLiteral("soit (\\d+) Ko/s"));
-    const QRegularExpressionMatch match = figure.match(window->mpResultLabel->text());
-    const int rate = match.hasMatch() && window->mpStartButton->isEnabled() ? match.captured(1).toInt() : -1;
+    const QRegularExpressionMatch match = figure.match(result->text());
+    const int rate = match.hasMatch() && start->isEnabled() ? match.captured(1).toInt() : -1;
     delete window;
     return rate;
 }

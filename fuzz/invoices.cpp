@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                         "a request path unfit for the request line");
     }
     for (int offer = 0; offer < 4; ++offer)
-        planConsumption(list, offer);
+        planConsumption(list, Offer::fromSetting(offer));
     return 0;
 }

@@ -35,7 +35,7 @@ export TAVLIN_KEEP_HOMES=1
 mkdir -p "$RUN_TMP/gcc" "$RUN_TMP/sanitize"
 chmod 1777 "$RUN_TMP/gcc" "$RUN_TMP/sanitize"
 
-# No debug information in this stage: the sanitizer stage has it, for its traces.
+# No debug information in this stage: the sanitizer stage has the line tables its traces need.
 configure build-test -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
     -DTAVLIN_WERROR=ON -DTAVLIN_UNITY=ON
 cmake --build build-test -j"$JOBS"
@@ -43,7 +43,7 @@ TMPDIR="$RUN_TMP/gcc" ctest --test-dir build-test --output-on-failure -j"$JOBS"
 
 # Neither the benchmarks nor the package of an instrumented build.
 CC=clang CXX=clang++ configure build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DTAVLIN_UNITY=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DTAVLIN_UNITY=ON \
     -DTAVLIN_SANITIZE=ON -DTAVLIN_FUZZ=ON -DTAVLIN_SKIN_TOOL=OFF -DTAVLIN_BENCH=OFF
 cmake --build build-sanitize -j"$JOBS"
 ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1" \

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Fails on an include that goes the wrong way: base -> net, widgets -> forms -> services -> app.
+# Fails on an include that goes the wrong way: base -> net, widgets -> services -> app.
 # Usage: layers.sh <src folder>
 SRC="${1:?src folder}"
 status=0
@@ -8,9 +8,8 @@ allowed() {
     base) echo "base" ;;
     net) echo "base net" ;;
     widgets) echo "base net widgets" ;;
-    forms) echo "base net widgets forms" ;;
     app) echo "*" ;;
-    *) echo "base net widgets forms $1" ;;
+    *) echo "base net widgets $1" ;;
     esac
 }
 for dir in "$SRC"/*/; do

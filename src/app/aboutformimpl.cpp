@@ -6,22 +6,30 @@
 #include "widgets/frameless.h"
 #include "widgets/skin.h"
 
-AboutFormImpl::AboutFormImpl(QWidget* parent) : AboutForm(parent)
+AboutFormImpl::AboutFormImpl(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("AboutFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::accept);
+    connect(m_ui.mpDonationButton, qOverload<>(&MyButton::clicked), this, &AboutFormImpl::donation);
+    connect(m_ui.mpContactButton, qOverload<>(&MyButton::clicked), this, &AboutFormImpl::contact);
+    connect(m_ui.mpSirvanButton, qOverload<>(&MyButton::clicked), this, &AboutFormImpl::writeToSirvan);
+    connect(m_ui.mpQuelmorButton, qOverload<>(&MyButton::clicked), this, &AboutFormImpl::writeToQuelmor);
+    connect(m_ui.mpTobelButton, qOverload<>(&MyButton::clicked), this, &AboutFormImpl::writeToTobel);
+    connect(m_ui.mpEdwynButton, qOverload<>(&MyButton::clicked), this, &AboutFormImpl::writeToEdwyn);
     Frameless::setupWindow(this, QStringLiteral("about.png"), true);
 
-    QPalette pal = mpVersionLabel->palette();
+    QPalette pal = m_ui.mpVersionLabel->palette();
     pal.setColor(QPalette::WindowText, Qt::red);
-    mpVersionLabel->setPalette(pal);
-    mpVersionLabel->setText(QStringLiteral(TAVLIN_VERSION_TEXT));
+    m_ui.mpVersionLabel->setPalette(pal);
+    m_ui.mpVersionLabel->setText(QStringLiteral(TAVLIN_VERSION_TEXT));
 
     // The skin draws these links itself; the buttons are invisible hot areas over it.
-    for (MyButton* button :
-         {mpEdwynButton, mpTobelButton, mpQuelmorButton, mpSirvanButton, mpDonationButton, mpContactButton}) {
+    for (MyButton* button : {m_ui.mpEdwynButton, m_ui.mpTobelButton, m_ui.mpQuelmorButton,
+                             m_ui.mpSirvanButton, m_ui.mpDonationButton, m_ui.mpContactButton}) {
         button->setTransparency(true);
         button->setCursor(Qt::PointingHandCursor);
     }
-    mpQuitButton->setPixmap(QStringLiteral("about_close.png"));
 }
 
 void AboutFormImpl::openPage(const QString& path)

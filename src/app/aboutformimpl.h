@@ -1,8 +1,10 @@
 #pragma once
 
-#include "forms/aboutform.h"
+#include "ui_aboutform.h"
 
-class AboutFormImpl : public AboutForm
+#include <QDialog>
+
+class AboutFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -10,14 +12,15 @@ public:
     explicit AboutFormImpl(QWidget* parent = nullptr);
 
 private slots:
-    void contact() override;
-    void donation() override;
-    void writeToTobel() override;
-    void writeToEdwyn() override;
-    void writeToSirvan() override;
-    void writeToQuelmor() override;
+    void contact();
+    void donation();
+    void writeToTobel();
+    void writeToEdwyn();
+    void writeToSirvan();
+    void writeToQuelmor();
 
 private:
     void openPage(const QString& path);
     void writeTo(const QString& address);
+    Ui::AboutForm m_ui;
 };

@@ -4,6 +4,8 @@
 #include "app/trayprobe.h"
 #include "base/buildconstants.h"
 #include "base/datetext.h"
+#include "base/lineinfo.h"
+#include "base/offer.h"
 #include "base/settings.h"
 #include "billing/invoicesformimpl.h"
 #include "config/configurationformimpl.h"
@@ -13,14 +15,14 @@
 #include "mail/emailformimpl.h"
 #include "mail/mailaccounts.h"
 #include "mail/webmail.h"
+#include "net/httptransfer.h"
+#include "net/webrequest.h"
 #include "news/networkinformationformimpl.h"
 #include "parental/parentalaskpwdformimpl.h"
 #include "parental/parentalsetpwdformimpl.h"
 #include "ratetest/rateformimpl.h"
 #include "telephony/telephonyformimpl.h"
 #include "tvguide/tvformimpl.h"
-#include "net/httptransfer.h"
-#include "net/webrequest.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
 #include "widgets/frameless.h"
@@ -31,68 +33,60 @@
 #include <QApplication>
 #include <QDebug>
 
-MainFormImpl::MainFormImpl(QWidget* parent) : MainForm(parent), m_http(new HttpTransfer(this))
+MainFormImpl::MainFormImpl(QWidget* parent) : QDialog(parent), m_http(new HttpTransfer(this))
 {
+    setObjectName(QStringLiteral("MainFormImpl"));
+    m_ui.setupUi(this);
+
+    const QList<MyButton*> buttons = findChildren<MyButton*>();
+    for (MyButton* button : buttons) {
+        connect(button, &MyButton::onMouseOver, this, &MainFormImpl::setInfoText);
+        connect(button, &MyButton::onMouseOut, this, &MainFormImpl::setInfoText);
+    }
+    connect(m_ui.mpRateButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::showRate);
+    connect(m_ui.mpFeatureButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::showLineFeatures);
+    connect(m_ui.mpConfigurationButton, qOverload<>(&MyButton::clicked), this,
+            &MainFormImpl::configureTavlin);
+    connect(m_ui.mpNewsButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::showNews);
+    connect(m_ui.mpAboutButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::aboutTavlin);
+    connect(m_ui.mpInvoiceButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::showInvoices);
+    connect(m_ui.mpVisitButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::visitTavlin);
+    connect(m_ui.mpParentalButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::showParentalControl);
+    connect(m_ui.mpNetInfoButton, qOverload<>(&MyButton::clicked), this,
+            &MainFormImpl::showNetworkInformation);
+    connect(m_ui.mpIMPButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::showMailAccounts);
+    connect(m_ui.mpTVButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::showTV);
+    connect(m_ui.mpTelButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::showTel);
+    connect(m_ui.mpUpdateButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::updateTavlin);
     Frameless::setupWindow(this, QStringLiteral("main_fond.png"), false);
     setWindowTitle(QStringLiteral("Tavlin"));
     setWindowIcon(Skin::pixmap(QStringLiteral("icon.png")));
 
-    QPalette pal = mpInfoLabel->palette();
+    QPalette pal = m_ui.mpInfoLabel->palette();
     pal.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
     pal.setColor(QPalette::Inactive, QPalette::WindowText, Qt::white);
     pal.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-    mpInfoLabel->setPalette(pal);
+    m_ui.mpInfoLabel->setPalette(pal);
     // The longest descriptions take two lines of the narrow information strip.
-    QFont font = mpInfoLabel->font();
+    QFont font = m_ui.mpInfoLabel->font();
     font.setPixelSize(11);
-    mpInfoLabel->setFont(font);
-    mpInfoLabel->setWordWrap(true);
+    m_ui.mpInfoLabel->setFont(font);
+    m_ui.mpInfoLabel->setWordWrap(true);
 
-    mpUpdateButton->hide();
+    m_ui.mpUpdateButton->hide();
 
-    const struct
-    {
-        MyButton* button;
-        const char* image;
-        const char* description;
-    } table[] = {
-        {mpRateButton, "maindebit.png", "Testez votre débit ADSL"},
-        {mpFeatureButton, "maincaracs.png", nullptr},
-        {mpQuitButton, "close.png", "Fermer Tavlin"},
-        {mpMinimizeButton, "mini.png", "Réduire Tavlin"},
-        {mpConfigurationButton, "mainconfig.png", "Configurez Tavlin"},
-        {mpNewsButton, "mainnews.png", "L'actualité avec Tavlin"},
-        {mpIconifyButton, "totray.png", "Masquer Tavlin"},
-        {mpAboutButton, "mainabout.png", "A propos de Tavlin"},
-        {mpInvoiceButton, "mainfacture.png", "Vos factures"},
-        {mpVisitButton, "tavlin_button.png", nullptr},
-        {mpParentalButton, "mainparental.png", "Consultez le contrôle parental"},
-        {mpNetInfoButton, "maininfos.png", "Consultez les infos réseau"},
-        {mpIMPButton, "mainimp.png", "Consultez et créez vos e-mails"},
-        {mpTVButton, "maintv.png", "Télévision numérique"},
-        {mpTelButton, "maintel.png", "Gérez vos services téléphoniques"},
-        {mpUpdateButton, "update.png", "Une nouvelle version de Tavlin est disponible"},
-    };
-    for (const auto& row : table) {
-        row.button->setPixmap(QString::fromUtf8(row.image));
-        if (row.description)
-            row.button->setDescription(QString::fromUtf8(row.description));
-    }
-    mpUpdateButton->setPressedPixmap(QStringLiteral("updatepush.png"));
-    mpVisitButton->setDescription(QStringLiteral("Visiter le site ") + QStringLiteral(TAVLIN_WEB_HOST));
-    setLineInfoDescription(Settings::string(Settings::Key::LineInfo) == QLatin1String("activation")
-                               ? QStringLiteral("Suivi d'activation de votre ligne")
-                               : QStringLiteral("Consultez vos caractéristiques de ligne"));
+    m_ui.mpVisitButton->setDescription(QStringLiteral("Visiter le site ") + QStringLiteral(TAVLIN_WEB_HOST));
+    setLineInfoDescription(LineInfoSetting::description(LineInfoSetting::current()));
 
-    connect(mpQuitButton, qOverload<>(&MyButton::clicked), qApp, &QApplication::quit);
-    connect(mpIconifyButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::hideToTray);
-    connect(mpMinimizeButton, qOverload<>(&MyButton::clicked), this, &QWidget::showMinimized);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), qApp, &QApplication::quit);
+    connect(m_ui.mpIconifyButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::hideToTray);
+    connect(m_ui.mpMinimizeButton, qOverload<>(&MyButton::clicked), this, &QWidget::showMinimized);
     connect(m_http, &HttpTransfer::done, this, &MainFormImpl::httpDone);
 }
 
 void MainFormImpl::setLineInfoDescription(const QString& text)
 {
-    mpFeatureButton->setDescription(text);
+    m_ui.mpFeatureButton->setDescription(text);
 }
 
 bool MainFormImpl::trayAvailable()
@@ -117,7 +111,7 @@ void MainFormImpl::reject()
 
 void MainFormImpl::closeEvent(QCloseEvent* event)
 {
-    MainForm::closeEvent(event);
+    QDialog::closeEvent(event);
     qApp->quit();
 }
 
@@ -130,12 +124,12 @@ void MainFormImpl::showEvent(QShowEvent* event)
         if (Settings::string(Settings::Key::AccountLogin).isNull())
             configureTavlin();
     }
-    MainForm::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void MainFormImpl::setInfoText(const QString& text)
 {
-    mpInfoLabel->setText(text.isNull() ? DateText::dateLine(DateText::today()) : text);
+    m_ui.mpInfoLabel->setText(text.isNull() ? DateText::dateLine(DateText::today()) : text);
 }
 
 bool MainFormImpl::hasAccount() const
@@ -173,7 +167,7 @@ void MainFormImpl::showLineFeatures()
         configureTavlin();
         return;
     }
-    if (Settings::string(Settings::Key::LineInfo) == QLatin1String("activation"))
+    if (LineInfoSetting::current() == LineInfo::Activation)
         WindowOpener::open<ActivationFormImpl>(this);
     else
         WindowOpener::open<FeaturesFormImpl>(this);
@@ -222,8 +216,7 @@ void MainFormImpl::openMailBox(int index)
 
 void MainFormImpl::showTel()
 {
-    const int type = Settings::integer(Settings::Key::ConnectionType);
-    if (type == 2 || type == 3) {
+    if (!Offer::current().hasTelephony()) {
         AlertFormImpl::alert(this, QStringLiteral("Vous ne bénéficiez pas encore du service téléphonie."));
         return;
     }
@@ -265,7 +258,7 @@ void MainFormImpl::httpDone(bool error)
     // The whole body, untrimmed, compared by character codes: "2.0\n" is newer, "10.0" older.
     const QString published = QString::fromLatin1(m_buffer.data());
     if (QString::compare(published, QStringLiteral(TAVLIN_VERSION_TEXT), Qt::CaseSensitive) > 0) {
-        mpUpdateButton->show();
+        m_ui.mpUpdateButton->show();
         setInfoText(QStringLiteral("Une mise à jour est disponible"));
     }
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "forms/mainform.h"
+#include "ui_mainform.h"
 
 #include <QBuffer>
+#include <QDialog>
 
 class HttpTransfer;
 
-class MainFormImpl : public MainForm
+class MainFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -23,22 +24,22 @@ public:
     static QString mailBoxLogin(int index);
 
 public slots:
-    void aboutTavlin() override;
-    void showInvoices() override;
-    void showLineFeatures() override;
-    void showRate() override;
-    void showTel() override;
-    void showTV() override;
-    void configureTavlin() override;
-    void visitTavlin() override;
-    void showNews() override;
-    void updateTavlin() override;
-    void showMailAccounts() override;
+    void aboutTavlin();
+    void showInvoices();
+    void showLineFeatures();
+    void showRate();
+    void showTel();
+    void showTV();
+    void configureTavlin();
+    void visitTavlin();
+    void showNews();
+    void updateTavlin();
+    void showMailAccounts();
     void addEmail();
     void openMailBox(int index);
-    void showNetworkInformation() override;
-    void showParentalControl() override;
-    void setInfoText(const QString& text) override;
+    void showNetworkInformation();
+    void showParentalControl();
+    void setInfoText(const QString& text);
 
 signals:
     // The configuration dialog saved the unread-mail checker's switch.
@@ -61,4 +62,5 @@ private:
     bool m_firstShow = true;
     HttpTransfer* m_http;
     QBuffer m_buffer;
+    Ui::MainForm m_ui;
 };

@@ -4,5 +4,12 @@
 
 Offer Offer::current()
 {
-    return Offer{Settings::integer(Settings::Key::ConnectionType)};
+    return fromSetting(Settings::integer(Settings::Key::ConnectionType));
+}
+
+Offer Offer::fromSetting(int value)
+{
+    if (value < FreeboxUnbundled || value > SagemIp)
+        return Offer{};
+    return Offer{static_cast<Id>(value)};
 }

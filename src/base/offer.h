@@ -1,16 +1,28 @@
 #pragma once
 
-// The subscriber's offer, "/Tavlin/Connection/Type": 0 "Freebox dégroupé",
-// 1 "Freebox IP/ADSL", 2 "Sagem dégroupé", 3 "Sagem IP/ADSL".
+// The subscriber's offer, stored as its number in "/Tavlin/Connection/Type", and the rules that
+// follow from it.
 struct Offer
 {
-    int id = 0;
+    enum Id {
+        FreeboxUnbundled = 0, // "Freebox dégroupé"
+        FreeboxIp = 1,        // "Freebox IP/ADSL"
+        SagemUnbundled = 2,   // "Sagem dégroupé"
+        SagemIp = 3,          // "Sagem IP/ADSL"
+    };
+    Id id = FreeboxUnbundled;
 
     // Read afresh from the settings.
     static Offer current();
+    // A stored number; one that names no offer reads as the default offer.
+    static Offer fromSetting(int value);
 
     // The Sagem offers carry no telephone service.
-    bool hasTelephony() const { return id == 0 || id == 1; }
+    bool hasTelephony() const { return id == FreeboxUnbundled || id == FreeboxIp; }
+    // Television is only part of the unbundled Freebox offer.
+    bool hasTelevision() const { return id == FreeboxUnbundled; }
     // The IP/ADSL offers have fewer line values, shown in a narrower window.
-    bool narrowLayout() const { return id == 1 || id == 3; }
+    bool narrowLayout() const { return id == FreeboxIp || id == SagemIp; }
+    // Only the Sagem IP/ADSL modem connects by itself.
+    bool offersAutoConnect() const { return id == SagemIp; }
 };

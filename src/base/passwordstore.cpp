@@ -123,8 +123,7 @@ void remove(const QString& key)
 bool isPasswordKey(const QString& key)
 {
     return key == Settings::Key::AccountPassword || key == Settings::Key::ProxyPassword ||
-           key == Settings::Key::ParentalPassword ||
-           key.startsWith(Settings::Key::MailAccounts + QLatin1Char('/'));
+           key == Settings::Key::ParentalPassword || Settings::Key::isMailbox(key);
 }
 
 } // namespace PasswordStore

@@ -82,7 +82,7 @@ static void setFilePassword(const QString& key, const QString& plain)
 // because the file's list of them gives their order.
 static void keepOutOfFile(const QString& key)
 {
-    if (key.startsWith(Key::MailAccounts + QLatin1Char('/')))
+    if (Key::isMailbox(key))
         setValue(key, QStringLiteral(""));
     else
         QSettings().remove(key);
@@ -157,7 +157,7 @@ void PasswordStore::migrate()
     QStringList keys{Settings::Key::AccountPassword, Settings::Key::ProxyPassword,
                      Settings::Key::ParentalPassword};
     for (const QString& login : Settings::mailAccounts())
-        keys << Settings::Key::MailAccounts + QLatin1Char('/') + login;
+        keys << Settings::Key::mailbox(login);
     for (const QString& key : keys) {
         const QString plain = Settings::filePassword(key);
         if (plain.isEmpty())

@@ -24,6 +24,15 @@ inline const QString ProxyPort = QStringLiteral("/Tavlin/Proxy/Port");
 inline const QString ProxyLogin = QStringLiteral("/Tavlin/Proxy/Login");
 inline const QString ProxyPassword = QStringLiteral("/Tavlin/Proxy/Password");
 inline const QString MailAccounts = QStringLiteral("/Tavlin/MailAccounts");
+// A mailbox's entry: its login under MailAccounts, holding its password.
+inline QString mailbox(const QString& login)
+{
+    return MailAccounts + QLatin1Char('/') + login;
+}
+inline bool isMailbox(const QString& key)
+{
+    return key.startsWith(MailAccounts + QLatin1Char('/'));
+}
 // Not in the configuration dialog: where the mail checker finds its IMAP server when it is not
 // the provider's (the demo points it at the simulator). Absent, the build's constants apply.
 inline const QString ImapAddress = QStringLiteral("/Tavlin/Imap/Address");

@@ -167,30 +167,26 @@ InvoiceList extractInvoiceList(const QString& page, const QString& siteBase)
     return list;
 }
 
-ConsumptionPlan planConsumption(const InvoiceList& list, int offer)
+ConsumptionPlan planConsumption(const InvoiceList& list, Offer offer)
 {
     ConsumptionPlan plan;
-    if (!list.phonePath || (offer != 0 && offer != 1))
+    if (!list.phonePath || !offer.hasTelephony())
         return plan;
     plan.phone = true;
-    if (list.tvPath && offer == 0)
+    if (list.tvPath && offer.hasTelevision())
         plan.tv = true;
     else
         plan.height = InvoicesHeight::Phone;
     return plan;
 }
 
-std::optional<int> initialInvoicesHeight(int offer)
+std::optional<int> initialInvoicesHeight(Offer offer)
 {
-    switch (offer) {
-    case 1:
-        return InvoicesHeight::Phone;
-    case 2:
-    case 3:
+    if (!offer.hasTelephony())
         return InvoicesHeight::List;
-    default:
-        return std::nullopt;
-    }
+    if (!offer.hasTelevision())
+        return InvoicesHeight::Phone;
+    return std::nullopt;
 }
 
 PhoneConsumption extractPhoneConsumption(const QString& page)

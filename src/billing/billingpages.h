@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/offer.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -37,10 +39,10 @@ struct ConsumptionPlan
     std::optional<int> height;
 };
 
-ConsumptionPlan planConsumption(const InvoiceList& list, int offer);
+ConsumptionPlan planConsumption(const InvoiceList& list, Offer offer);
 
 // The window height fixed at first show; nullopt keeps the full 600.
-std::optional<int> initialInvoicesHeight(int offer);
+std::optional<int> initialInvoicesHeight(Offer offer);
 
 // The current period of the telephone consumption page.
 struct PhoneConsumption

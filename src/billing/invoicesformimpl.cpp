@@ -9,10 +9,10 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
 #include "widgets/frameless.h"
+#include "widgets/listreturn.h"
 #include "widgets/pagefetch.h"
 #include "widgets/skin.h"
 
-#include <QKeyEvent>
 #include <QListWidget>
 #include <QTextEdit>
 
@@ -34,13 +34,16 @@ void append(QLabel* label, const QString& value)
 
 } // namespace
 
-InvoicesFormImpl::InvoicesFormImpl(QWidget*) : InvoicesForm(nullptr), m_http(new HttpTransfer(this))
+InvoicesFormImpl::InvoicesFormImpl(QWidget*) : QDialog(nullptr), m_http(new HttpTransfer(this))
 {
+    setObjectName(QStringLiteral("InvoicesFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     Frameless::setupWindow(this, QStringLiteral("factures_fond.png"), true);
-    m_offer = Offer::current().id;
+    m_offer = Offer::current();
     skinWidgets();
-    connect(mpInvoicesList, &QListWidget::itemDoubleClicked, this, &InvoicesFormImpl::showInvoice);
-    mpInvoicesList->installEventFilter(this);
+    connect(m_ui.mpInvoicesList, &QListWidget::itemDoubleClicked, this, &InvoicesFormImpl::showInvoice);
+    openItemsOnReturn(m_ui.mpInvoicesList);
 }
 
 InvoicesFormImpl::~InvoicesFormImpl()
@@ -50,17 +53,17 @@ InvoicesFormImpl::~InvoicesFormImpl()
 
 void InvoicesFormImpl::skinWidgets()
 {
-    mpQuitButton->setPixmap(QStringLiteral("factures_close.png"));
-    mpDetailButton->setTransparency(true);
-    QPalette link = mpDetailButton->palette();
+    m_ui.mpQuitButton->setPixmap(QStringLiteral("factures_close.png"));
+    m_ui.mpDetailButton->setTransparency(true);
+    QPalette link = m_ui.mpDetailButton->palette();
     link.setColor(QPalette::WindowText, QColor(0x1f, 0x4e, 0xa8));
-    mpDetailButton->setPalette(link);
+    m_ui.mpDetailButton->setPalette(link);
 
     // The channel box keeps its text readable while it is disabled (one or two rows).
-    QPalette box = mpChanEdit->palette();
+    QPalette box = m_ui.mpChanEdit->palette();
     box.setBrush(QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("tv_edit_fond.png"))));
     box.setColor(QPalette::Disabled, QPalette::Text, box.color(QPalette::Active, QPalette::Text));
-    mpChanEdit->setPalette(box);
+    m_ui.mpChanEdit->setPalette(box);
 }
 
 void InvoicesFormImpl::showEvent(QShowEvent* event)
@@ -71,21 +74,7 @@ void InvoicesFormImpl::showEvent(QShowEvent* event)
             setFixedHeight(*height);
         getInvoicesData();
     }
-    InvoicesForm::showEvent(event);
-}
-
-// Return or Enter on an entry opens it as a double click does.
-bool InvoicesFormImpl::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == mpInvoicesList && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        QListWidgetItem* item = mpInvoicesList->currentItem();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && item) {
-            emit mpInvoicesList->itemDoubleClicked(item);
-            return true;
-        }
-    }
-    return InvoicesForm::eventFilter(watched, event);
+    QDialog::showEvent(event);
 }
 
 void InvoicesFormImpl::getInvoicesData()
@@ -110,7 +99,7 @@ void InvoicesFormImpl::printInvoicesData(bool error)
         return;
     }
     m_invoices = list.addresses;
-    mpInvoicesList->addItems(list.labels);
+    m_ui.mpInvoicesList->addItems(list.labels);
 
     const ConsumptionPlan plan = planConsumption(list, m_offer);
     if (plan.phone)
@@ -175,17 +164,19 @@ void InvoicesFormImpl::bandFailed(const QString& message, int height)
 
 void InvoicesFormImpl::fillPhoneBand(const PhoneConsumption& phone)
 {
-    append(mpConsommationLabel, phone.title);
-    append(mpMobileLabel, QLatin1Char(' ') + phone.mobiles);
-    append(mpInternationalLabel, phone.international);
-    append(mpShortNumberLabel, phone.shortNumbers);
-    append(mpTotalLabel, phone.total);
+    append(m_ui.mpConsommationLabel, phone.title);
+    append(m_ui.mpMobileLabel, QLatin1Char(' ') + phone.mobiles);
+    append(m_ui.mpInternationalLabel, phone.international);
+    append(m_ui.mpShortNumberLabel, phone.shortNumbers);
+    append(m_ui.mpTotalLabel, phone.total);
     const QString caption = QStringLiteral("Consultez votre facture détaillée en cours");
-    mpDetailButton->setText(0, 10, caption);
+    m_ui.mpDetailButton->setText(0, 10, caption);
     // Our font draws the caption wider than the button's 200 pixels: widen it to fit.
-    const int captionWidth = mpDetailButton->fontMetrics().horizontalAdvance(caption) + 2;
-    mpDetailButton->resize(qMax(mpDetailButton->width(), captionWidth), mpDetailButton->height());
-    connect(mpDetailButton, qOverload<>(&MyButton::clicked), this, &InvoicesFormImpl::showDetailedInvoice);
+    const int captionWidth = m_ui.mpDetailButton->fontMetrics().horizontalAdvance(caption) + 2;
+    m_ui.mpDetailButton->resize(qMax(m_ui.mpDetailButton->width(), captionWidth),
+                                m_ui.mpDetailButton->height());
+    connect(m_ui.mpDetailButton, qOverload<>(&MyButton::clicked), this,
+            &InvoicesFormImpl::showDetailedInvoice);
 }
 
 void InvoicesFormImpl::getTVData(const QString& path)
@@ -216,11 +207,11 @@ void InvoicesFormImpl::printTVData(bool error)
 void InvoicesFormImpl::fillTvBand(const TvConsumption& tv)
 {
     if (tv.scrollable()) {
-        mpChanEdit->setEnabled(true);
-        mpChanEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_ui.mpChanEdit->setEnabled(true);
+        m_ui.mpChanEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
-    mpChanEdit->setHtml(ChannelTableHead + tv.rowsHtml + QStringLiteral("</table>"));
-    mpTotalTVLabel->setText(tv.totalText);
+    m_ui.mpChanEdit->setHtml(ChannelTableHead + tv.rowsHtml + QStringLiteral("</table>"));
+    m_ui.mpTotalTVLabel->setText(tv.totalText);
 }
 
 #include "moc_invoicesformimpl.cpp"

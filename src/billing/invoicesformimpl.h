@@ -1,9 +1,11 @@
 #pragma once
 
-#include "forms/invoicesform.h"
+#include "base/offer.h"
+#include "ui_invoicesform.h"
 #include "widgets/waitcursor.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QHash>
 #include <QMetaObject>
 
@@ -14,7 +16,7 @@ struct TvConsumption;
 
 // The invoice list, opened in the browser entry by entry, with the line's current telephone
 // consumption and television subscriptions below it.
-class InvoicesFormImpl : public InvoicesForm
+class InvoicesFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -33,7 +35,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void skinWidgets();
@@ -42,7 +43,7 @@ private:
     void fillTvBand(const TvConsumption& tv);
 
     bool m_firstShow = true;
-    int m_offer = 0;
+    Offer m_offer;
     WaitCursor m_cursor;
     // One transfer carries every request; its done() is routed per request.
     HttpTransfer* m_http;
@@ -52,4 +53,5 @@ private:
     QBuffer m_tvBuffer;
     QString m_detailedInvoice; // null until the telephone page is asked for
     QHash<QString, QString> m_invoices;
+    Ui::InvoicesForm m_ui;
 };

@@ -1,22 +1,31 @@
 #include "config/configurationformimpl.h"
 
+#include "base/lineinfo.h"
+#include "base/offer.h"
 #include "base/settings.h"
 #include "config/autostart.h"
-#include "forms/configurationconnection.h"
-#include "forms/configurationmain.h"
-#include "forms/configurationoptions.h"
-#include "forms/configurationproxy.h"
 #include "net/accountpage.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
 #include "widgets/pagefetch.h"
 #include "widgets/skin.h"
 
+#include <QRegularExpressionValidator>
+
 namespace Key = Settings::Key;
 
-ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent)
-    : ConfigurationForm(parent), m_fetch(new PageFetch(this))
+ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent) : QDialog(parent), m_fetch(new PageFetch(this))
 {
+    setObjectName(QStringLiteral("ConfigurationFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpCancelButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpProxyButton, qOverload<>(&MyButton::clicked), this, &ConfigurationFormImpl::showProxyTab);
+    connect(m_ui.mpOptionsButton, qOverload<>(&MyButton::clicked), this,
+            &ConfigurationFormImpl::showOptionsTab);
+    connect(m_ui.mpConnectionButton, qOverload<>(&MyButton::clicked), this,
+            &ConfigurationFormImpl::showConnectionTab);
+    connect(m_ui.mpMainButton, qOverload<>(&MyButton::clicked), this, &ConfigurationFormImpl::showMainTab);
+    connect(m_ui.mpOKButton, qOverload<>(&MyButton::clicked), this, &ConfigurationFormImpl::saveSettings);
     Frameless::setup(this, true);
     Frameless::makeDraggable(this, [this] { saveSettings(); });
     connect(m_fetch, &PageFetch::fetched, this, &ConfigurationFormImpl::checkReply);
@@ -27,10 +36,8 @@ ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent)
     });
     makeTabButtonsTransparent();
     createPages();
-    m_connection->mpAutoConnectChkBox->hide();
-    m_connection->mpAutoConnectChkBox->setEnabled(true);
-    mpCancelButton->setPixmap(QStringLiteral("config_cancel.png"));
-    mpOKButton->setPixmap(QStringLiteral("config_ok.png"));
+    m_connectionUi.mpAutoConnectChkBox->hide();
+    m_connectionUi.mpAutoConnectChkBox->setEnabled(true);
     loadSettings();
 }
 
@@ -46,20 +53,40 @@ QString ConfigurationFormImpl::checkFailedMessage()
 void ConfigurationFormImpl::makeTabButtonsTransparent()
 {
     Frameless::setBackground(this, Skin::pixmap(QStringLiteral("configuration_proxy.png")));
-    mpMainButton->setTransparency(true);
-    mpConnectionButton->setTransparency(true);
-    mpOptionsButton->setTransparency(true);
+    m_ui.mpMainButton->setTransparency(true);
+    m_ui.mpConnectionButton->setTransparency(true);
+    m_ui.mpOptionsButton->setTransparency(true);
     Frameless::setBackground(this, Skin::pixmap(QStringLiteral("configuration_main.png")));
-    mpProxyButton->setTransparency(true);
+    m_ui.mpProxyButton->setTransparency(true);
 }
 
 // The pages paint no background of their own, so the dialog's picture shows through them.
 void ConfigurationFormImpl::createPages()
 {
-    m_main = new ConfigurationMain(this);
-    m_connection = new ConfigurationConnection(this);
-    m_options = new ConfigurationOptions(this);
-    m_proxy = new ConfigurationProxy(this);
+    m_main = new QWidget(this);
+    m_mainUi.setupUi(m_main);
+    m_connection = new QWidget(this);
+    m_connectionUi.setupUi(m_connection);
+    m_options = new QWidget(this);
+    m_optionsUi.setupUi(m_options);
+    m_proxy = new QWidget(this);
+    m_proxyUi.setupUi(m_proxy);
+
+    QButtonGroup* offers = m_connectionUi.mpOfferButtonGroup;
+    offers->setId(m_connectionUi.mpFreeBoxDRadio, Offer::FreeboxUnbundled);
+    offers->setId(m_connectionUi.mpSagemDRadio, Offer::SagemUnbundled);
+    offers->setId(m_connectionUi.mpFreeBoxIPRadio, Offer::FreeboxIp);
+    offers->setId(m_connectionUi.mpSagemIPRadio, Offer::SagemIp);
+    connect(offers, &QButtonGroup::idClicked, this, &ConfigurationFormImpl::updateAutoConnect);
+
+    connect(m_proxyUi.mpUseProxyChkBox, &QCheckBox::toggled, m_proxyUi.mpConfigProxyGroup,
+            &QWidget::setEnabled);
+    // 1 to 65535 only: a larger number would wrap round to another port. QIntValidator lets
+    // larger numbers of the same length through as "intermediate".
+    static const QRegularExpression port(QStringLiteral(
+        "[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|655[0-2][0-9]|6553[0-5]"));
+    m_proxyUi.mpPortText->setValidator(new QRegularExpressionValidator(port, m_proxyUi.mpPortText));
+
     m_main->move(15, 50);
     m_connection->move(15, 50);
     m_options->move(5, 50);
@@ -67,37 +94,47 @@ void ConfigurationFormImpl::createPages()
     m_connection->hide();
     m_options->hide();
     m_proxy->hide();
-    mpMainButton->hide();
+    m_ui.mpMainButton->hide();
+}
+
+// Only the Sagem IP/ADSL modem connects by itself: for the other offers the choice goes away.
+void ConfigurationFormImpl::updateAutoConnect(int offer)
+{
+    if (Offer::fromSetting(offer).offersAutoConnect())
+        return;
+    m_connectionUi.mpAutoConnectChkBox->setChecked(false);
+    m_connectionUi.mpAutoConnectChkBox->hide();
 }
 
 void ConfigurationFormImpl::loadSettings()
 {
-    m_main->mpLoginText->setText(Settings::string(Key::AccountLogin));
-    m_main->mpPasswordText->setText(Settings::password(Key::AccountPassword));
-    QAbstractButton* offer = m_connection->mpOfferButtonGroup->button(Settings::integer(Key::ConnectionType));
+    m_mainUi.mpLoginText->setText(Settings::string(Key::AccountLogin));
+    m_mainUi.mpPasswordText->setText(Settings::password(Key::AccountPassword));
+    QAbstractButton* offer =
+        m_connectionUi.mpOfferButtonGroup->button(Settings::integer(Key::ConnectionType));
     if (offer)
         offer->setChecked(true);
-    m_connection->mpAutoConnectChkBox->setChecked(Settings::boolean(Key::AutoConnect));
-    m_connection->updateAutoConnect(m_connection->mpOfferButtonGroup->checkedId());
-    if (Settings::string(Key::LineInfo) == QLatin1String("activation"))
-        m_options->mpActivationRadio->setChecked(true);
+    m_connectionUi.mpAutoConnectChkBox->setChecked(Settings::boolean(Key::AutoConnect));
+    updateAutoConnect(m_connectionUi.mpOfferButtonGroup->checkedId());
+    if (LineInfoSetting::current() == LineInfo::Activation)
+        m_optionsUi.mpActivationRadio->setChecked(true);
     else
-        m_options->mpFeaturesRadio->setChecked(true);
-    m_options->mpAutoStartChkBox->setChecked(Settings::boolean(Key::AutoStart));
-    m_options->mpNotificationChkBox->setChecked(Settings::boolean(Key::Notification));
-    m_options->mpArchiveChkBox->setChecked(Settings::boolean(Key::Archivage));
-    m_proxy->mpUseProxyChkBox->setChecked(Settings::boolean(Key::UseProxy));
-    m_proxy->mpIPText->setText(Settings::string(Key::ProxyIP));
-    m_proxy->mpPortText->setText(Settings::string(Key::ProxyPort));
-    m_proxy->mpLoginText->setText(Settings::string(Key::ProxyLogin));
-    m_proxy->mpPasswordText->setText(Settings::password(Key::ProxyPassword));
+        m_optionsUi.mpFeaturesRadio->setChecked(true);
+    m_optionsUi.mpAutoStartChkBox->setChecked(Settings::boolean(Key::AutoStart));
+    m_optionsUi.mpNotificationChkBox->setChecked(Settings::boolean(Key::Notification));
+    m_optionsUi.mpArchiveChkBox->setChecked(Settings::boolean(Key::Archivage));
+    m_proxyUi.mpUseProxyChkBox->setChecked(Settings::boolean(Key::UseProxy));
+    m_proxyUi.mpIPText->setText(Settings::string(Key::ProxyIP));
+    m_proxyUi.mpPortText->setText(Settings::string(Key::ProxyPort));
+    m_proxyUi.mpLoginText->setText(Settings::string(Key::ProxyLogin));
+    m_proxyUi.mpPasswordText->setText(Settings::password(Key::ProxyPassword));
 }
 
 void ConfigurationFormImpl::saveSettings()
 {
     saveAccount();
-    Settings::setValue(Key::ConnectionType, m_connection->mpOfferButtonGroup->checkedId());
-    Settings::setValue(Key::AutoConnect, m_connection->mpAutoConnectChkBox->isChecked());
+    Settings::setValue(Key::ConnectionType, m_connectionUi.mpOfferButtonGroup->checkedId());
+    Settings::setValue(Key::AutoConnect, m_connectionUi.mpAutoConnectChkBox->isChecked());
     saveOptions();
     saveProxy();
     checkAccount();
@@ -105,8 +142,8 @@ void ConfigurationFormImpl::saveSettings()
 
 void ConfigurationFormImpl::saveAccount()
 {
-    const QString login = m_main->mpLoginText->text();
-    const QString password = m_main->mpPasswordText->text();
+    const QString login = m_mainUi.mpLoginText->text();
+    const QString password = m_mainUi.mpPasswordText->text();
     // Both empty: the stored account stays as it is.
     if (login.isEmpty() && password.isEmpty())
         return;
@@ -116,32 +153,32 @@ void ConfigurationFormImpl::saveAccount()
 
 void ConfigurationFormImpl::saveOptions()
 {
-    const bool activation = m_options->mpActivationRadio->isChecked();
-    Settings::setValue(Key::LineInfo, activation ? QStringLiteral("activation") : QStringLiteral("features"));
-    emit lineInfoChanged(activation ? QStringLiteral("Suivi d'activation de votre ligne")
-                                    : QStringLiteral("Consultez vos caractéristiques de ligne"));
-    const bool autoStart = m_options->mpAutoStartChkBox->isChecked();
+    const LineInfo lineInfo =
+        m_optionsUi.mpActivationRadio->isChecked() ? LineInfo::Activation : LineInfo::Features;
+    LineInfoSetting::store(lineInfo);
+    emit lineInfoChanged(LineInfoSetting::description(lineInfo));
+    const bool autoStart = m_optionsUi.mpAutoStartChkBox->isChecked();
     Settings::setValue(Key::AutoStart, autoStart);
     setAutoStart(autoStart);
     saveNotification();
-    Settings::setValue(Key::Archivage, m_options->mpArchiveChkBox->isChecked());
+    Settings::setValue(Key::Archivage, m_optionsUi.mpArchiveChkBox->isChecked());
 }
 
 void ConfigurationFormImpl::saveNotification()
 {
-    const bool notify = m_options->mpNotificationChkBox->isChecked();
+    const bool notify = m_optionsUi.mpNotificationChkBox->isChecked();
     Settings::setValue(Key::Notification, notify);
     emit notificationSwitched(notify);
 }
 
 void ConfigurationFormImpl::saveProxy()
 {
-    Settings::setValue(Key::UseProxy, m_proxy->mpUseProxyChkBox->isChecked());
-    Settings::setValue(Key::ProxyIP, m_proxy->mpIPText->text());
-    Settings::setValue(Key::ProxyPort, m_proxy->mpPortText->text());
-    Settings::setValue(Key::ProxyLogin, m_proxy->mpLoginText->text());
+    Settings::setValue(Key::UseProxy, m_proxyUi.mpUseProxyChkBox->isChecked());
+    Settings::setValue(Key::ProxyIP, m_proxyUi.mpIPText->text());
+    Settings::setValue(Key::ProxyPort, m_proxyUi.mpPortText->text());
+    Settings::setValue(Key::ProxyLogin, m_proxyUi.mpLoginText->text());
     // Scrambled like every other password, so none sits readable in the settings file.
-    Settings::setPassword(Key::ProxyPassword, m_proxy->mpPasswordText->text());
+    Settings::setPassword(Key::ProxyPassword, m_proxyUi.mpPasswordText->text());
 }
 
 // Checks what is stored, which is also what every service window will send. A new save
@@ -165,7 +202,8 @@ void ConfigurationFormImpl::showTab(QWidget* page, MyButton* button, const char*
     if (page->isVisibleTo(this))
         return;
     Frameless::setBackground(this, Skin::pixmap(QLatin1String(image)));
-    for (MyButton* tab : {mpMainButton, mpConnectionButton, mpOptionsButton, mpProxyButton})
+    for (MyButton* tab :
+         {m_ui.mpMainButton, m_ui.mpConnectionButton, m_ui.mpOptionsButton, m_ui.mpProxyButton})
         tab->setVisible(tab != button);
     for (QWidget* other : {static_cast<QWidget*>(m_main), static_cast<QWidget*>(m_connection),
                            static_cast<QWidget*>(m_options), static_cast<QWidget*>(m_proxy)})
@@ -174,22 +212,22 @@ void ConfigurationFormImpl::showTab(QWidget* page, MyButton* button, const char*
 
 void ConfigurationFormImpl::showMainTab()
 {
-    showTab(m_main, mpMainButton, "configuration_main.png");
+    showTab(m_main, m_ui.mpMainButton, "configuration_main.png");
 }
 
 void ConfigurationFormImpl::showConnectionTab()
 {
-    showTab(m_connection, mpConnectionButton, "configuration_connection.png");
+    showTab(m_connection, m_ui.mpConnectionButton, "configuration_connection.png");
 }
 
 void ConfigurationFormImpl::showOptionsTab()
 {
-    showTab(m_options, mpOptionsButton, "configuration_options.png");
+    showTab(m_options, m_ui.mpOptionsButton, "configuration_options.png");
 }
 
 void ConfigurationFormImpl::showProxyTab()
 {
-    showTab(m_proxy, mpProxyButton, "configuration_proxy.png");
+    showTab(m_proxy, m_ui.mpProxyButton, "configuration_proxy.png");
 }
 
 #include "moc_configurationformimpl.cpp"

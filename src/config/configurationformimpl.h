@@ -1,35 +1,38 @@
 #pragma once
 
-#include "forms/configurationform.h"
+#include "ui_configurationconnection.h"
+#include "ui_configurationform.h"
+#include "ui_configurationmain.h"
+#include "ui_configurationoptions.h"
+#include "ui_configurationproxy.h"
 
-class ConfigurationConnection;
-class ConfigurationMain;
-class ConfigurationOptions;
-class ConfigurationProxy;
+#include <QDialog>
+
 class PageFetch;
 
 // The settings dialog: account, offer, options and proxy on four skinned pages. OK (or Return)
 // writes everything, applies it at once and checks the account on the provider's site; the
 // dialog closes only once the provider knows the account.
-class ConfigurationFormImpl : public ConfigurationForm
+class ConfigurationFormImpl : public QDialog
 {
     Q_OBJECT
 public:
     explicit ConfigurationFormImpl(QWidget* parent = nullptr);
 
-    ConfigurationMain* mainPage() const { return m_main; }
-    ConfigurationConnection* connectionPage() const { return m_connection; }
-    ConfigurationOptions* optionsPage() const { return m_options; }
-    ConfigurationProxy* proxyPage() const { return m_proxy; }
+    // The four pages, whose fields tests reach by name.
+    QWidget* mainPage() const { return m_main; }
+    QWidget* connectionPage() const { return m_connection; }
+    QWidget* optionsPage() const { return m_options; }
+    QWidget* proxyPage() const { return m_proxy; }
 
     static QString checkFailedMessage();
 
 public slots:
-    void saveSettings() override;
-    void showProxyTab() override;
-    void showConnectionTab() override;
-    void showMainTab() override;
-    void showOptionsTab() override;
+    void saveSettings();
+    void showProxyTab();
+    void showConnectionTab();
+    void showMainTab();
+    void showOptionsTab();
 
 signals:
     // The line button's new description, after the line-information choice was saved.
@@ -42,6 +45,7 @@ private:
 
     void makeTabButtonsTransparent();
     void createPages();
+    void updateAutoConnect(int offer);
     void loadSettings();
     void saveAccount();
     void saveOptions();
@@ -51,8 +55,13 @@ private:
     void showTab(QWidget* page, MyButton* button, const char* image);
 
     PageFetch* m_fetch;
-    ConfigurationMain* m_main = nullptr;
-    ConfigurationConnection* m_connection = nullptr;
-    ConfigurationOptions* m_options = nullptr;
-    ConfigurationProxy* m_proxy = nullptr;
+    QWidget* m_main = nullptr;
+    QWidget* m_connection = nullptr;
+    QWidget* m_options = nullptr;
+    QWidget* m_proxy = nullptr;
+    Ui::ConfigurationForm m_ui;
+    Ui::ConfigurationMain m_mainUi;
+    Ui::ConfigurationConnection m_connectionUi;
+    Ui::ConfigurationOptions m_optionsUi;
+    Ui::ConfigurationProxy m_proxyUi;
 };

@@ -10,19 +10,21 @@
 #include <QApplication>
 #include <QClipboard>
 
-ActivationFormImpl::ActivationFormImpl(QWidget* parent) : ActivationForm(parent), m_fetch(new PageFetch(this))
+ActivationFormImpl::ActivationFormImpl(QWidget* parent) : QDialog(parent), m_fetch(new PageFetch(this))
 {
+    setObjectName(QStringLiteral("ActivationFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpCopyButton, qOverload<>(&MyButton::clicked), this,
+            &ActivationFormImpl::copyLineActivation);
     Frameless::setupWindow(this, QStringLiteral("suivi_activation_fond.png"), true);
 
     // Disabled so that nothing can be clicked or selected, yet it must stay readable.
-    QPalette pal = mpActivationEdit->palette();
+    QPalette pal = m_ui.mpActivationEdit->palette();
     pal.setBrush(QPalette::All, QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("fond_browser.png"))));
     pal.setColor(QPalette::Disabled, QPalette::Text, pal.color(QPalette::Active, QPalette::Text));
-    mpActivationEdit->setPalette(pal);
-    Skin::resolveImagesIn(mpActivationEdit->document());
-
-    mpQuitButton->setPixmap(QStringLiteral("activation_close.png"));
-    mpCopyButton->setPixmap(QStringLiteral("activation_copier.png"));
+    m_ui.mpActivationEdit->setPalette(pal);
+    Skin::resolveImagesIn(m_ui.mpActivationEdit->document());
 }
 
 void ActivationFormImpl::showEvent(QShowEvent* event)
@@ -36,7 +38,7 @@ void ActivationFormImpl::showEvent(QShowEvent* event)
         });
         getData();
     }
-    ActivationForm::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void ActivationFormImpl::getData()
@@ -51,13 +53,13 @@ void ActivationFormImpl::showPage(const QString& text)
         alertAndClose(this, providerUnavailableMessage());
         return;
     }
-    mpActivationEdit->setHtml(page.text);
-    mpCopyButton->setEnabled(true);
+    m_ui.mpActivationEdit->setHtml(page.text);
+    m_ui.mpCopyButton->setEnabled(true);
 }
 
 void ActivationFormImpl::copyLineActivation()
 {
-    QApplication::clipboard()->setText(activationCopyText(mpActivationEdit->toPlainText()));
+    QApplication::clipboard()->setText(activationCopyText(m_ui.mpActivationEdit->toPlainText()));
 }
 
 #include "moc_activationformimpl.cpp"

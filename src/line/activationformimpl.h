@@ -1,10 +1,12 @@
 #pragma once
 
-#include "forms/activationform.h"
+#include "ui_activationform.h"
+
+#include <QDialog>
 
 class PageFetch;
 
-class ActivationFormImpl : public ActivationForm
+class ActivationFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -13,7 +15,7 @@ public:
 private slots:
     void showPage(const QString& text);
     void getData();
-    void copyLineActivation() override;
+    void copyLineActivation();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -21,4 +23,5 @@ protected:
 private:
     bool m_firstShow = true;
     PageFetch* m_fetch;
+    Ui::ActivationForm m_ui;
 };

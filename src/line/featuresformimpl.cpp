@@ -16,8 +16,12 @@
 #include <QClipboard>
 #include <QPainter>
 
-FeaturesFormImpl::FeaturesFormImpl(QWidget* parent) : FeaturesForm(parent), m_fetch(new PageFetch(this))
+FeaturesFormImpl::FeaturesFormImpl(QWidget* parent) : QDialog(parent), m_fetch(new PageFetch(this))
 {
+    setObjectName(QStringLiteral("FeaturesFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpCopyButton, qOverload<>(&MyButton::clicked), this, &FeaturesFormImpl::copyLineFeatures);
     Frameless::setupWindow(this, QStringLiteral("caracfond.png"), true);
     m_narrow = Offer::current().narrowLayout();
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -25,10 +29,8 @@ FeaturesFormImpl::FeaturesFormImpl(QWidget* parent) : FeaturesForm(parent), m_fe
         pal.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(pal);
     }
-    mpQuitButton->setPixmap(QStringLiteral("caracclose.png"));
-    mpCopyButton->setPixmap(QStringLiteral("caraccopie.png"));
-    mpFeaturesEdit->setAutoFormatting(QTextEdit::AutoAll);
-    mpFeaturesEdit->viewport()->setAutoFillBackground(false);
+    m_ui.mpFeaturesEdit->setAutoFormatting(QTextEdit::AutoAll);
+    m_ui.mpFeaturesEdit->viewport()->setAutoFillBackground(false);
 }
 
 void FeaturesFormImpl::showEvent(QShowEvent* event)
@@ -44,14 +46,14 @@ void FeaturesFormImpl::showEvent(QShowEvent* event)
         });
         getData();
     }
-    FeaturesForm::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 // Cut to its narrow width, the window would lose the right edge of its frame: draw the
 // skin's own right edge at the new border.
 void FeaturesFormImpl::paintEvent(QPaintEvent* event)
 {
-    FeaturesForm::paintEvent(event);
+    QDialog::paintEvent(event);
     const QPixmap skin = Frameless::background(this);
     const int edge = 6;
     if (skin.isNull() || width() >= skin.width())
@@ -65,8 +67,8 @@ void FeaturesFormImpl::applyNarrowFrame()
     setMinimumWidth(380);
     setMaximumWidth(380);
     resize(380, height());
-    mpQuitButton->move(360, mpQuitButton->y());
-    mpCopyButton->move(130, mpCopyButton->y());
+    m_ui.mpQuitButton->move(360, m_ui.mpQuitButton->y());
+    m_ui.mpCopyButton->move(130, m_ui.mpCopyButton->y());
 }
 
 void FeaturesFormImpl::getData()
@@ -90,14 +92,14 @@ void FeaturesFormImpl::showPage(const QString& page)
         QLabel* label;
         const LineValue& value;
     } rows[] = {
-        {mpTelNumberLabel, features.telephone},
-        {mpOfferLabel, features.offer},
-        {mpNRALabel, features.nra},
-        {mpLengthLabel, features.length},
-        {mpAttenuationLabel, features.attenuation},
-        {mpIPLabel, features.ip},
-        {mpDNSLabel, features.dns},
-        {mpFreeboxNumberLabel, features.freeboxNumber},
+        {m_ui.mpTelNumberLabel, features.telephone},
+        {m_ui.mpOfferLabel, features.offer},
+        {m_ui.mpNRALabel, features.nra},
+        {m_ui.mpLengthLabel, features.length},
+        {m_ui.mpAttenuationLabel, features.attenuation},
+        {m_ui.mpIPLabel, features.ip},
+        {m_ui.mpDNSLabel, features.dns},
+        {m_ui.mpFreeboxNumberLabel, features.freeboxNumber},
     };
     for (const auto& row : rows) {
         row.label->setText(row.value.label);
@@ -109,41 +111,41 @@ void FeaturesFormImpl::showPage(const QString& page)
         showDetails(features);
     else
         showNarrow(features);
-    mpCopyButton->setEnabled(true);
+    m_ui.mpCopyButton->setEnabled(true);
 }
 
 void FeaturesFormImpl::showDetails(const LineFeatures& features)
 {
-    mpDSLAMLabel->setText(features.dslamLabel);
-    mpFeaturesEdit->setHtml(features.tableHtml);
+    m_ui.mpDSLAMLabel->setText(features.dslamLabel);
+    m_ui.mpFeaturesEdit->setHtml(features.tableHtml);
 }
 
 void FeaturesFormImpl::showNarrow(const LineFeatures& features)
 {
     applyNarrowFrame();
-    for (QLabel* label : {mpNRALabel, mpLengthLabel, mpAttenuationLabel})
+    for (QLabel* label : {m_ui.mpNRALabel, m_ui.mpLengthLabel, m_ui.mpAttenuationLabel})
         label->move(label->x(), label->y() - 15);
-    mpDSLAMLabel->hide();
+    m_ui.mpDSLAMLabel->hide();
     if (features.notice == NoticeKind::None)
         return;
-    mpFreeboxNumberLabel->setText(features.noticeLabel);
-    mpFreeboxNumberLabel->setWordWrap(true);
+    m_ui.mpFreeboxNumberLabel->setText(features.noticeLabel);
+    m_ui.mpFreeboxNumberLabel->setWordWrap(true);
     if (features.notice == NoticeKind::Future) {
-        mpFreeboxNumberLabel->setFixedHeight(30);
+        m_ui.mpFreeboxNumberLabel->setFixedHeight(30);
     } else {
         // A notice longer than the line wraps into the free space above the IP label.
-        const int free = mpIPLabel->y() - mpFreeboxNumberLabel->y() - 5;
-        mpFreeboxNumberLabel->setFixedHeight(
-            qBound(mpFreeboxNumberLabel->height(),
-                   mpFreeboxNumberLabel->heightForWidth(mpFreeboxNumberLabel->width()), free));
+        const int free = m_ui.mpIPLabel->y() - m_ui.mpFreeboxNumberLabel->y() - 5;
+        m_ui.mpFreeboxNumberLabel->setFixedHeight(
+            qBound(m_ui.mpFreeboxNumberLabel->height(),
+                   m_ui.mpFreeboxNumberLabel->heightForWidth(m_ui.mpFreeboxNumberLabel->width()), free));
     }
-    mpFreeboxNumberLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    mpFreeboxNumberLabel->show();
+    m_ui.mpFreeboxNumberLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ui.mpFreeboxNumberLabel->show();
 }
 
 void FeaturesFormImpl::copyLineFeatures()
 {
-    QApplication::clipboard()->setText(featuresCopyText(m_summary, mpFeaturesEdit->toPlainText()));
+    QApplication::clipboard()->setText(featuresCopyText(m_summary, m_ui.mpFeaturesEdit->toPlainText()));
 }
 
 void FeaturesFormImpl::SaveData(const QString& page)

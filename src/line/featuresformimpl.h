@@ -1,11 +1,13 @@
 #pragma once
 
-#include "forms/featuresform.h"
+#include "ui_featuresform.h"
+
+#include <QDialog>
 
 class PageFetch;
 struct LineFeatures;
 
-class FeaturesFormImpl : public FeaturesForm
+class FeaturesFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -14,7 +16,7 @@ public:
 private slots:
     void showPage(const QString& page);
     void getData();
-    void copyLineFeatures() override;
+    void copyLineFeatures();
     void SaveData(const QString& page);
 
 protected:
@@ -30,4 +32,5 @@ private:
     bool m_narrow = false;
     PageFetch* m_fetch;
     QString m_summary;
+    Ui::FeaturesForm m_ui;
 };

@@ -4,20 +4,22 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
 
-AddEmailFormImpl::AddEmailFormImpl(QWidget* parent) : AddEmailForm(parent)
+AddEmailFormImpl::AddEmailFormImpl(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("AddEmailFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpAddButton, qOverload<>(&MyButton::clicked), this, &AddEmailFormImpl::createEmailAccount);
+    connect(m_ui.mpCloseButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     setModal(true);
     Frameless::setupWindow(this, QStringLiteral("ajouter_email_fond.png"), false);
-    mpAddButton->setPixmap(QStringLiteral("ajouter_email_ajouter.png"));
-    mpCloseButton->setPixmap(QStringLiteral("ajouter_email_fermer.png"));
 }
 
 void AddEmailFormImpl::createEmailAccount()
 {
-    const QString address = MailAccounts::completeAddress(mpEmailEdit->text());
-    if (address != mpEmailEdit->text())
-        mpEmailEdit->setText(address);
-    const QString password = mpPasswordEdit->text();
+    const QString address = MailAccounts::completeAddress(m_ui.mpEmailEdit->text());
+    if (address != m_ui.mpEmailEdit->text())
+        m_ui.mpEmailEdit->setText(address);
+    const QString password = m_ui.mpPasswordEdit->text();
     const QString refusal = MailAccounts::addRefusal(address, password);
     if (!refusal.isEmpty()) {
         AlertFormImpl::alert(this, refusal);

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "forms/addemailform.h"
+#include "ui_addemailform.h"
+
+#include <QDialog>
 
 // Adds a mailbox the subscriber already owns to the stored accounts.
-class AddEmailFormImpl : public AddEmailForm
+class AddEmailFormImpl : public QDialog
 {
     Q_OBJECT
 
@@ -11,5 +13,8 @@ public:
     explicit AddEmailFormImpl(QWidget* parent = nullptr);
 
 public slots:
-    void createEmailAccount() override;
+    void createEmailAccount();
+
+private:
+    Ui::AddEmailForm m_ui;
 };

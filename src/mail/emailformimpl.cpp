@@ -6,25 +6,36 @@
 #include "mail/newemailformimpl.h"
 #include "mail/webmail.h"
 #include "widgets/frameless.h"
+#include "widgets/listreturn.h"
 #include "widgets/modal.h"
 
 #include <QEvent>
 #include <QMenu>
 
-EmailFormImpl::EmailFormImpl(QWidget*) : EmailForm(nullptr)
+EmailFormImpl::EmailFormImpl(QWidget*) : QDialog(nullptr)
 {
+    setObjectName(QStringLiteral("EmailFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpAddButton, qOverload<>(&MyButton::clicked), this, &EmailFormImpl::addEmailAccount);
+    connect(m_ui.mpOpenButton, qOverload<>(&MyButton::clicked), this,
+            qOverload<>(&EmailFormImpl::openMailBox));
+    connect(m_ui.mpNewButton, qOverload<>(&MyButton::clicked), this, &EmailFormImpl::newEmailAccount);
+    connect(m_ui.mpEmailAccountList, &QListWidget::itemDoubleClicked, this,
+            qOverload<QListWidgetItem*>(&EmailFormImpl::openMailBox));
+    connect(m_ui.mpEmailAccountList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        showPopupMenu(m_ui.mpEmailAccountList->itemAt(pos),
+                      m_ui.mpEmailAccountList->viewport()->mapToGlobal(pos));
+    });
+    openItemsOnReturn(m_ui.mpEmailAccountList);
     Frameless::setupWindow(this, QStringLiteral("email_fond.png"), true);
-    mpQuitButton->setPixmap(QStringLiteral("email_quitter.png"));
-    mpAddButton->setPixmap(QStringLiteral("email_ajouter.png"));
-    mpOpenButton->setPixmap(QStringLiteral("email_consulter.png"));
-    mpNewButton->setPixmap(QStringLiteral("email_nouveau.png"));
 }
 
 void EmailFormImpl::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         reload();
-    EmailForm::changeEvent(event);
+    QDialog::changeEvent(event);
 }
 
 void EmailFormImpl::showEvent(QShowEvent* event)
@@ -33,7 +44,7 @@ void EmailFormImpl::showEvent(QShowEvent* event)
         m_shown = true;
         reload();
     }
-    EmailForm::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void EmailFormImpl::reload()
@@ -47,15 +58,15 @@ void EmailFormImpl::reload()
     // half of a double click on one of them.
     if (addresses == shownAddresses())
         return;
-    mpEmailAccountList->clear();
-    mpEmailAccountList->addItems(addresses);
+    m_ui.mpEmailAccountList->clear();
+    m_ui.mpEmailAccountList->addItems(addresses);
 }
 
 QStringList EmailFormImpl::shownAddresses() const
 {
     QStringList addresses;
-    for (int row = 0; row < mpEmailAccountList->count(); ++row)
-        addresses << mpEmailAccountList->item(row)->text();
+    for (int row = 0; row < m_ui.mpEmailAccountList->count(); ++row)
+        addresses << m_ui.mpEmailAccountList->item(row)->text();
     return addresses;
 }
 
@@ -73,7 +84,7 @@ void EmailFormImpl::newEmailAccount()
 
 void EmailFormImpl::openMailBox()
 {
-    const QList<QListWidgetItem*> selected = mpEmailAccountList->selectedItems();
+    const QList<QListWidgetItem*> selected = m_ui.mpEmailAccountList->selectedItems();
     if (!selected.isEmpty())
         openMailBox(selected.first());
 }
@@ -102,7 +113,7 @@ void EmailFormImpl::showPopupMenu(QListWidgetItem* item, const QPoint& pos)
 
 void EmailFormImpl::removeEmailAccount()
 {
-    QListWidgetItem* item = mpEmailAccountList->currentItem();
+    QListWidgetItem* item = m_ui.mpEmailAccountList->currentItem();
     if (!item)
         return;
     const QString login = MailAccounts::loginOf(item->text());

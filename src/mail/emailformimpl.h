@@ -1,11 +1,12 @@
 #pragma once
 
-#include "forms/emailform.h"
+#include "ui_emailform.h"
 
+#include <QDialog>
 #include <QMap>
 
 // The mail-account manager: lists the stored mailboxes, adds, creates, opens and removes them.
-class EmailFormImpl : public EmailForm
+class EmailFormImpl : public QDialog
 {
     Q_OBJECT
 
@@ -14,12 +15,12 @@ public:
     explicit EmailFormImpl(QWidget* parent = nullptr);
 
 public slots:
-    void addEmailAccount() override;
-    void removeEmailAccount() override;
-    void openMailBox() override;
-    void openMailBox(QListWidgetItem* item) override;
-    void showPopupMenu(QListWidgetItem* item, const QPoint& pos) override;
-    void newEmailAccount() override;
+    void addEmailAccount();
+    void removeEmailAccount();
+    void openMailBox();
+    void openMailBox(QListWidgetItem* item);
+    void showPopupMenu(QListWidgetItem* item, const QPoint& pos);
+    void newEmailAccount();
 
 protected:
     // Becoming the active window reloads the list, so the add and create dialogs' work shows.
@@ -35,4 +36,5 @@ private:
     // Login -> stored (scrambled) password, as last loaded.
     QMap<QString, QString> m_passwords;
     bool m_shown = false;
+    Ui::EmailForm m_ui;
 };

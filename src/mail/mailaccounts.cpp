@@ -26,7 +26,7 @@ QString loginOf(const QString& address)
 
 QString key(const QString& login)
 {
-    return Settings::Key::MailAccounts + QLatin1Char('/') + login;
+    return Settings::Key::mailbox(login);
 }
 
 QStringList logins()

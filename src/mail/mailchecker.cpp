@@ -2,6 +2,7 @@
 
 #include "base/settings.h"
 #include "mail/imapsession.h"
+#include "mail/mailaccounts.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -98,7 +99,7 @@ bool MailChecker::pass()
 {
     const QStringList logins = Settings::mailAccounts();
     for (const QString& login : logins) {
-        const QString password = Settings::password(Settings::Key::MailAccounts + QLatin1Char('/') + login);
+        const QString password = MailAccounts::password(login);
         const int count = checkMailbox(login, password);
         if (stopping())
             return false;

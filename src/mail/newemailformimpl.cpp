@@ -10,21 +10,24 @@
 
 #include <QDebug>
 
-NewEmailFormImpl::NewEmailFormImpl(QWidget* parent) : NewEmailForm(parent), m_fetch(new PageFetch(this))
+NewEmailFormImpl::NewEmailFormImpl(QWidget* parent) : QDialog(parent), m_fetch(new PageFetch(this))
 {
+    setObjectName(QStringLiteral("NewEmailFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpCreateButton, qOverload<>(&MyButton::clicked), this,
+            &NewEmailFormImpl::createEmailAccount);
+    connect(m_ui.mpCloseButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     setModal(true);
     Frameless::setupWindow(this, QStringLiteral("new_email_fond.png"), false);
-    mpCreateButton->setPixmap(QStringLiteral("new_email_creer.png"));
-    mpCloseButton->setPixmap(QStringLiteral("new_email_fermer.png"));
     connect(m_fetch, &PageFetch::fetched, this, &NewEmailFormImpl::replied);
     connect(m_fetch, &PageFetch::failed, this, &NewEmailFormImpl::failed);
 }
 
 void NewEmailFormImpl::createEmailAccount()
 {
-    const QString name = mpEmailEdit->text();
-    const QString password = mpPasswordEdit->text();
-    const QString confirmation = mpConfirmPwdEdit->text();
+    const QString name = m_ui.mpEmailEdit->text();
+    const QString password = m_ui.mpPasswordEdit->text();
+    const QString confirmation = m_ui.mpConfirmPwdEdit->text();
     const QString refusal = MailboxCreation::refusal(name, password, confirmation);
     if (!refusal.isEmpty()) {
         AlertFormImpl::alert(this, refusal);
@@ -50,7 +53,7 @@ void NewEmailFormImpl::replied(const QString& reply)
     switch (read.kind) {
     case MailboxCreation::Reply::Kind::Taken:
         AlertFormImpl::alert(this, MailboxCreation::takenMessage(m_name, read.suggestion));
-        mpEmailEdit->setText(read.suggestion);
+        m_ui.mpEmailEdit->setText(read.suggestion);
         return;
     case MailboxCreation::Reply::Kind::Created:
         AlertFormImpl::alert(this, MailboxCreation::createdMessage(m_name, m_password));

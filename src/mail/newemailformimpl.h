@@ -1,11 +1,13 @@
 #pragma once
 
-#include "forms/newemailform.h"
+#include "ui_newemailform.h"
+
+#include <QDialog>
 
 class PageFetch;
 
 // Creates a new mailbox on the provider's mailbox-creation server and stores it.
-class NewEmailFormImpl : public NewEmailForm
+class NewEmailFormImpl : public QDialog
 {
     Q_OBJECT
 
@@ -16,7 +18,7 @@ public:
     PageFetch* fetch() const { return m_fetch; }
 
 public slots:
-    void createEmailAccount() override;
+    void createEmailAccount();
 
 private:
     void replied(const QString& reply);
@@ -26,4 +28,5 @@ private:
     // What the request was sent with: the edits may change while it is out.
     QString m_name;
     QString m_password;
+    Ui::NewEmailForm m_ui;
 };

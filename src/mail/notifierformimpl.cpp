@@ -9,22 +9,26 @@
 #include <QScreen>
 #include <QUrl>
 
-NotifierFormImpl::NotifierFormImpl(QWidget* parent) : NotifierForm(parent)
+NotifierFormImpl::NotifierFormImpl(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("NotifierFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpInfoBrowser, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { openMailBox(link.toString()); });
     Frameless::setupWindow(this, QStringLiteral("notificateur_email_fond.png"), false);
     // A notice that comes by itself: above the other windows, without taking the focus from
     // what the user is typing, and without a taskbar entry.
     setWindowFlags(windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setModal(false);
-    mpQuitButton->setPixmap(QStringLiteral("notificateur_email_close.png"));
-    Frameless::setBackground(mpInfoBrowser->viewport(),
+    Frameless::setBackground(m_ui.mpInfoBrowser->viewport(),
                              Skin::pixmap(QStringLiteral("notificateur_browser_fond.png")));
     // A usual login and its count fit on one line of the small panel.
-    QFont font = mpInfoBrowser->font();
+    QFont font = m_ui.mpInfoBrowser->font();
     font.setPixelSize(11);
-    mpInfoBrowser->setFont(font);
-    mpInfoBrowser->document()->setDocumentMargin(3);
+    m_ui.mpInfoBrowser->setFont(font);
+    m_ui.mpInfoBrowser->document()->setDocumentMargin(3);
 
     m_closeTimer.setObjectName(QStringLiteral("closeTimer"));
     m_closeTimer.setSingleShot(true);
@@ -62,7 +66,7 @@ void NotifierFormImpl::customEvent(QEvent* event)
     } else if (event->type() == MailCheckDoneEvent::Kind) {
         passDone();
     } else {
-        NotifierForm::customEvent(event);
+        QDialog::customEvent(event);
     }
 }
 
@@ -80,7 +84,7 @@ void NotifierFormImpl::passDone()
     // While a notice is on screen its successor waits, growing, for a later pass.
     if (m_pending.isEmpty() || isVisible())
         return;
-    mpInfoBrowser->setHtml(std::exchange(m_pending, QString()));
+    m_ui.mpInfoBrowser->setHtml(std::exchange(m_pending, QString()));
     placeAtBottomRight();
     show();
     m_closeTimer.start();

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "forms/notifierform.h"
+#include "ui_notifierform.h"
 
+#include <QDialog>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -12,7 +13,7 @@
 // The new-mail popup: collects the mail checker's counts and, at the end of a pass with
 // unread mail, shows one link line per mailbox at the bottom right of the screen for a few
 // seconds. It lives for the whole run, hidden between notifications.
-class NotifierFormImpl : public NotifierForm
+class NotifierFormImpl : public QDialog
 {
     Q_OBJECT
 
@@ -29,7 +30,7 @@ public:
     void setTrayGeometry(std::function<QRect()> trayGeometry);
 
 public slots:
-    void openMailBox(const QString& link) override;
+    void openMailBox(const QString& link);
 
 signals:
     // At the end of each pass: the mailboxes with unread mail, in account order.
@@ -47,4 +48,5 @@ private:
     QList<QPair<QString, int>> m_passUnread;
     QTimer m_closeTimer{this}; // a child, so that tests find it
     std::function<QRect()> m_trayGeometry;
+    Ui::NotifierForm m_ui;
 };

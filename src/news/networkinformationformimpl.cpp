@@ -10,19 +10,21 @@
 #include <QBuffer>
 #include <QPointer>
 
-NetworkInformationFormImpl::NetworkInformationFormImpl(QWidget*) : NetworkInformationForm(nullptr)
+NetworkInformationFormImpl::NetworkInformationFormImpl(QWidget*) : QDialog(nullptr)
 {
-    m_network = {new HttpTransfer(this), new QBuffer(this), mpNetworkLabel};
-    m_free = {new HttpTransfer(this), new QBuffer(this), mpFreeLabel};
-    m_freebox = {new HttpTransfer(this), new QBuffer(this), mpFreeboxLabel};
+    setObjectName(QStringLiteral("NetworkInformationFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    m_network = {new HttpTransfer(this), new QBuffer(this), m_ui.mpNetworkLabel};
+    m_free = {new HttpTransfer(this), new QBuffer(this), m_ui.mpFreeLabel};
+    m_freebox = {new HttpTransfer(this), new QBuffer(this), m_ui.mpFreeboxLabel};
     // Each text is a few lines; megabytes of it would freeze the window while laid out, so a
     // reply past any news text fails like a broken transfer.
     for (const News& news : {m_network, m_free, m_freebox})
         news.http->setMaxBodySize(64 * 1024);
     Frameless::setupWindow(this, QStringLiteral("infos_reseau.png"), true);
-    mpQuitButton->setPixmap(QStringLiteral("infos_reseau_close.png"));
     // Keeps the text off the edges of the skin's cards.
-    for (QLabel* label : {mpNetworkLabel, mpFreeLabel, mpFreeboxLabel})
+    for (QLabel* label : {m_ui.mpNetworkLabel, m_ui.mpFreeLabel, m_ui.mpFreeboxLabel})
         label->setMargin(3);
 }
 
@@ -38,7 +40,7 @@ void NetworkInformationFormImpl::showEvent(QShowEvent* event)
         request(m_freebox, QStringLiteral("/icoreseaufree/majfbx.txt"));
         m_cursor.push();
     }
-    NetworkInformationForm::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void NetworkInformationFormImpl::request(News& news, const QString& path)

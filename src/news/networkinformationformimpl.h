@@ -1,13 +1,15 @@
 #pragma once
 
-#include "forms/networkinformationform.h"
+#include "ui_networkinformationform.h"
 #include "widgets/waitcursor.h"
+
+#include <QDialog>
 
 class HttpTransfer;
 class QBuffer;
 
 // Three short texts of our web site, fetched side by side when the window first shows.
-class NetworkInformationFormImpl : public NetworkInformationForm
+class NetworkInformationFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -42,4 +44,5 @@ private:
     News m_free{};
     News m_freebox{};
     WaitCursor m_cursor;
+    Ui::NetworkInformationForm m_ui;
 };

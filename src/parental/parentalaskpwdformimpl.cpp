@@ -8,20 +8,24 @@
 
 #include <QPointer>
 
-ParentalAskPwdFormImpl::ParentalAskPwdFormImpl(QWidget* parent) : ParentalAskPwdForm(parent)
+ParentalAskPwdFormImpl::ParentalAskPwdFormImpl(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("ParentalAskPwdFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpAcceptButton, qOverload<>(&MyButton::clicked), this,
+            &ParentalAskPwdFormImpl::checkPassword);
+    connect(m_ui.mpCancelButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpForgetButton, qOverload<>(&MyButton::clicked), this,
+            &ParentalAskPwdFormImpl::retrievePassword);
     setModal(true);
     // A new dialog is made at every opening; none outlives it.
     Frameless::setupWindow(this, QStringLiteral("parental_askpwd_fond.png"), true,
                            [this] { checkPassword(); });
-    mpAcceptButton->setPixmap(QStringLiteral("parental_askpwd_ok.png"));
-    mpCancelButton->setPixmap(QStringLiteral("parental_askpwd_annuler.png"));
-    mpQuitButton->setPixmap(QStringLiteral("parental_askpwd_quitter.png"));
-    mpForgetButton->setPixmap(QStringLiteral("parental_askpwd_forget.png"));
-    QPalette palette = mpErrorLabel->palette();
+    QPalette palette = m_ui.mpErrorLabel->palette();
     palette.setColor(QPalette::WindowText, QColor(0xc0, 0x20, 0x20));
-    mpErrorLabel->setPalette(palette);
-    mpErrorLabel->hide();
+    m_ui.mpErrorLabel->setPalette(palette);
+    m_ui.mpErrorLabel->hide();
 }
 
 QString ParentalAskPwdFormImpl::reminderText(const QString& passPhrase)
@@ -33,8 +37,8 @@ QString ParentalAskPwdFormImpl::reminderText(const QString& passPhrase)
 
 void ParentalAskPwdFormImpl::checkPassword()
 {
-    if (Settings::password(Settings::Key::ParentalPassword) != mpPasswordText->text()) {
-        mpErrorLabel->show();
+    if (Settings::password(Settings::Key::ParentalPassword) != m_ui.mpPasswordText->text()) {
+        m_ui.mpErrorLabel->show();
         return;
     }
     accept();

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "forms/parentalaskpwdform.h"
+#include "ui_parentalaskpwdform.h"
+
+#include <QDialog>
 
 // Asks for the parental password before showing the typed addresses.
-class ParentalAskPwdFormImpl : public ParentalAskPwdForm
+class ParentalAskPwdFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -13,6 +15,9 @@ public:
     static QString reminderText(const QString& passPhrase);
 
 public slots:
-    void checkPassword() override;
-    void retrievePassword() override;
+    void checkPassword();
+    void retrievePassword();
+
+private:
+    Ui::ParentalAskPwdForm m_ui;
 };

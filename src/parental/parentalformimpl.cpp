@@ -9,13 +9,16 @@
 #include <QListWidgetItem>
 
 // Top-level whatever the caller passes, like the other service windows.
-ParentalFormImpl::ParentalFormImpl(QWidget*) : ParentalForm(nullptr)
+ParentalFormImpl::ParentalFormImpl(QWidget*) : QDialog(nullptr)
 {
+    setObjectName(QStringLiteral("ParentalFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpHistoryList, &QListWidget::itemClicked, this, &ParentalFormImpl::showUrl);
+    connect(m_ui.mpClearButton, qOverload<>(&MyButton::clicked), this, &ParentalFormImpl::clearHistory);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     setModal(true);
     Frameless::setupWindow(this, QStringLiteral("parental_fond.png"), true);
-    mpClearButton->setPixmap(QStringLiteral("parental_effacer.png"));
-    mpQuitButton->setPixmap(QStringLiteral("parental_quitter.png"));
-    mpHistoryList->addItems(
+    m_ui.mpHistoryList->addItems(
         TypedHistory::addresses(BrowserProfiles::find(BrowserProfiles::Folders::current())));
 }
 

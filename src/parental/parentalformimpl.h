@@ -1,15 +1,20 @@
 #pragma once
 
-#include "forms/parentalform.h"
+#include "ui_parentalform.h"
+
+#include <QDialog>
 
 // The addresses typed into the user's browsers; one click opens one, a button erases them.
-class ParentalFormImpl : public ParentalForm
+class ParentalFormImpl : public QDialog
 {
     Q_OBJECT
 public:
     explicit ParentalFormImpl(QWidget* parent = nullptr);
 
 public slots:
-    void clearHistory() override;
-    void showUrl(QListWidgetItem* item) override;
+    void clearHistory();
+    void showUrl(QListWidgetItem* item);
+
+private:
+    Ui::ParentalForm m_ui;
 };

@@ -4,15 +4,17 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
 
-ParentalSetPwdFormImpl::ParentalSetPwdFormImpl(QWidget* parent) : ParentalSetPwdForm(parent)
+ParentalSetPwdFormImpl::ParentalSetPwdFormImpl(QWidget* parent) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("ParentalSetPwdFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpAcceptButton, qOverload<>(&MyButton::clicked), this, &ParentalSetPwdFormImpl::setPassword);
+    connect(m_ui.mpCancelButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     setModal(true);
     Frameless::setupWindow(this, QStringLiteral("parental_setpwd_fond.png"), false,
                            [this] { setPassword(); });
-    mpAcceptButton->setPixmap(QStringLiteral("parental_setpwd_fermer.png"));
-    mpCancelButton->setPixmap(QStringLiteral("parental_setpwd_annuler.png"));
-    mpQuitButton->setPixmap(QStringLiteral("parental_setpwd_quitter.png"));
-    mpQuitButton->hide();
+    m_ui.mpQuitButton->hide();
 }
 
 QString ParentalSetPwdFormImpl::validate(const QString& password, const QString& confirmation,
@@ -29,9 +31,9 @@ QString ParentalSetPwdFormImpl::validate(const QString& password, const QString&
 
 void ParentalSetPwdFormImpl::setPassword()
 {
-    const QString password = mpPasswordText->text();
-    const QString passPhrase = mpPassPhraseText->text();
-    const QString problem = validate(password, mpConfirmText->text(), passPhrase);
+    const QString password = m_ui.mpPasswordText->text();
+    const QString passPhrase = m_ui.mpPassPhraseText->text();
+    const QString problem = validate(password, m_ui.mpConfirmText->text(), passPhrase);
     if (!problem.isNull()) {
         AlertFormImpl::alert(this, problem);
         return;

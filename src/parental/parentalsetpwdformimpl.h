@@ -1,9 +1,11 @@
 #pragma once
 
-#include "forms/parentalsetpwdform.h"
+#include "ui_parentalsetpwdform.h"
+
+#include <QDialog>
 
 // The first use of parental control: choosing its password and a reminder phrase.
-class ParentalSetPwdFormImpl : public ParentalSetPwdForm
+class ParentalSetPwdFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -13,5 +15,8 @@ public:
     static QString validate(const QString& password, const QString& confirmation, const QString& passPhrase);
 
 public slots:
-    void setPassword() override;
+    void setPassword();
+
+private:
+    Ui::ParentalSetPwdForm m_ui;
 };

@@ -50,23 +50,25 @@ void RateFormImpl::setClock(Clock replacement)
     stopwatch() = replacement ? std::move(replacement) : Clock(steadyClock);
 }
 
-RateFormImpl::RateFormImpl(QWidget*) : RateForm(nullptr), m_http(new HttpTransfer(this))
+RateFormImpl::RateFormImpl(QWidget*) : QDialog(nullptr), m_http(new HttpTransfer(this))
 {
+    setObjectName(QStringLiteral("RateFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpStartButton, qOverload<>(&MyButton::clicked), this, &RateFormImpl::getData);
     Frameless::setupWindow(this, QStringLiteral("debitfond.png"), true);
-    mpQuitButton->setPixmap(QStringLiteral("debitclose.png"));
-    mpStartButton->setPixmap(QStringLiteral("debitstart.png"));
     setStartCaption(false);
 
-    mpProgressBackground->setAutoFillBackground(true);
-    QPalette track = mpProgressBackground->palette();
+    m_ui.mpProgressBackground->setAutoFillBackground(true);
+    QPalette track = m_ui.mpProgressBackground->palette();
     track.setColor(QPalette::Window, track.color(QPalette::Base));
-    mpProgressBackground->setPalette(track);
-    Frameless::setBackground(mpProgressLabel, Skin::pixmap(QStringLiteral("progressbar.png")));
-    mpProgressLabel->hide();
+    m_ui.mpProgressBackground->setPalette(track);
+    Frameless::setBackground(m_ui.mpProgressLabel, Skin::pixmap(QStringLiteral("progressbar.png")));
+    m_ui.mpProgressLabel->hide();
 
-    mpResultLabel->setText(RateFigures::initialResultText());
-    fitFont(mpRecommandationLabel);
-    fitFont(mpResultLabel);
+    m_ui.mpResultLabel->setText(RateFigures::initialResultText());
+    fitFont(m_ui.mpRecommandationLabel);
+    fitFont(m_ui.mpResultLabel);
 
     // A slow line takes over an hour for the file; the stall timeout still catches a dead one.
     m_http->setDeadline(std::numeric_limits<int>::max());
@@ -79,17 +81,17 @@ RateFormImpl::RateFormImpl(QWidget*) : RateForm(nullptr), m_http(new HttpTransfe
 void RateFormImpl::setStartCaption(bool testing)
 {
     if (testing)
-        mpStartButton->setText(35, 15, QStringLiteral("Test en cours..."));
+        m_ui.mpStartButton->setText(35, 15, QStringLiteral("Test en cours..."));
     else
-        mpStartButton->setText(30, 15, QStringLiteral("Effectuer le test"));
+        m_ui.mpStartButton->setText(30, 15, QStringLiteral("Effectuer le test"));
 }
 
 void RateFormImpl::getData()
 {
-    mpStartButton->setEnabled(false);
+    m_ui.mpStartButton->setEnabled(false);
     setStartCaption(true);
-    mpProgressLabel->resize(0, RateFigures::ProgressHeight);
-    mpProgressLabel->show();
+    m_ui.mpProgressLabel->resize(0, RateFigures::ProgressHeight);
+    m_ui.mpProgressLabel->show();
     m_cursor.push();
     // The body only matters for its duration: nothing keeps it.
     webRequest(QStringLiteral(TAVLIN_RATE_HOST), RateFigures::testFilePath(), m_http, nullptr);
@@ -98,7 +100,7 @@ void RateFormImpl::getData()
 
 void RateFormImpl::updateProgressBar(int done, int total)
 {
-    mpProgressLabel->resize(RateFigures::progressWidth(done, total), RateFigures::ProgressHeight);
+    m_ui.mpProgressLabel->resize(RateFigures::progressWidth(done, total), RateFigures::ProgressHeight);
 }
 
 void RateFormImpl::printResult(bool error)
@@ -110,11 +112,11 @@ void RateFormImpl::printResult(bool error)
         return;
     }
     const RateFigures::Rate rate = RateFigures::rateFor(stopwatch()() - m_start);
-    mpStartButton->setEnabled(true);
+    m_ui.mpStartButton->setEnabled(true);
     setStartCaption(false);
-    mpProgressLabel->resize(RateFigures::FullProgressWidth, RateFigures::ProgressHeight);
-    mpResultLabel->setText(RateFigures::resultText(rate));
-    mpCommentLabel->setText(RateFigures::verdict(rate.kiloBytesPerSecond));
+    m_ui.mpProgressLabel->resize(RateFigures::FullProgressWidth, RateFigures::ProgressHeight);
+    m_ui.mpResultLabel->setText(RateFigures::resultText(rate));
+    m_ui.mpCommentLabel->setText(RateFigures::verdict(rate.kiloBytesPerSecond));
     m_cursor.pop();
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "forms/rateform.h"
+#include "ui_rateform.h"
 #include "widgets/waitcursor.h"
+
+#include <QDialog>
 
 #include <functional>
 
 class HttpTransfer;
 
 // The download-speed test: times the download of the rate-test file and rates it.
-class RateFormImpl : public RateForm
+class RateFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -20,7 +22,7 @@ public:
     static void setClock(Clock clock);
 
 public slots:
-    void getData() override;
+    void getData();
 
 private slots:
     void printResult(bool error);
@@ -32,4 +34,5 @@ private:
     HttpTransfer* m_http;
     WaitCursor m_cursor;
     qint64 m_start = 0;
+    Ui::RateForm m_ui;
 };

@@ -20,30 +20,43 @@ QString telPath(const QString& rest)
 
 } // namespace
 
-TelephonyFormImpl::TelephonyFormImpl(QWidget* parent) : TelephonyForm(nullptr), m_fetch(new PageFetch(this))
+TelephonyFormImpl::TelephonyFormImpl(QWidget* parent) : QDialog(nullptr), m_fetch(new PageFetch(this))
 {
+    setObjectName(QStringLiteral("TelephonyFormImpl"));
+    m_ui.setupUi(this);
+    for (QPushButton* toggle : toggleButtons())
+        connect(toggle, &QPushButton::toggled, this, &TelephonyFormImpl::updateToggleButtons);
+    connect(m_ui.mpSaveButton, qOverload<>(&MyButton::clicked), this, &TelephonyFormImpl::saveConfiguration);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpMessagesBrowser, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& link) { showLink(link.toString()); });
     Q_UNUSED(parent) // top-level: it outlives any window that opens it
     Frameless::setupWindow(this, QStringLiteral("telephonie_fond.png"), false);
-    mpQuitButton->setPixmap(QStringLiteral("telephonie_close.png"));
-    mpSaveButton->setPixmap(QStringLiteral("telephonie_save.png"));
     // Small enough for the longest option captions to stand between their columns' edges.
     QFont small = font();
     small.setPixelSize(11);
     setFont(small);
 
-    QPalette browser = mpMessagesBrowser->palette();
+    QPalette browser = m_ui.mpMessagesBrowser->palette();
     browser.setBrush(QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("messages_fond.png"))));
-    mpMessagesBrowser->setPalette(browser);
-    Skin::resolveImagesIn(mpMessagesBrowser->document());
+    m_ui.mpMessagesBrowser->setPalette(browser);
+    Skin::resolveImagesIn(m_ui.mpMessagesBrowser->document());
 
-    const QList<QWidget*> notification{mpNotificationLabel, mpEmailLabel, mpType1Combo, mpType2Combo,
-                                       mpType3Combo,        mpType4Combo, mpEmail1Edit, mpEmail2Edit,
-                                       mpEmail3Edit,        mpEmail4Edit};
+    const QList<QWidget*> notification{
+        m_ui.mpNotificationLabel, m_ui.mpEmailLabel, m_ui.mpType1Combo, m_ui.mpType2Combo, m_ui.mpType3Combo,
+        m_ui.mpType4Combo,        m_ui.mpEmail1Edit, m_ui.mpEmail2Edit, m_ui.mpEmail3Edit, m_ui.mpEmail4Edit};
     for (QWidget* widget : notification)
         widget->hide();
 
     connect(m_fetch, &PageFetch::fetched, this, &TelephonyFormImpl::httpDone);
     connect(m_fetch, &PageFetch::failed, this, &TelephonyFormImpl::transferFailed);
+}
+
+QList<QPushButton*> TelephonyFormImpl::toggleButtons() const
+{
+    return {m_ui.mpAbsentChkBox,   m_ui.mpDerangeChkBox,  m_ui.mpIdentiteChkBox,
+            m_ui.mpRenvoiChkBox,   m_ui.mpAnonymesChkBox, m_ui.mpTransOccupChkBox,
+            m_ui.mpInstanceChkBox, m_ui.mpTransIncChkBox, m_ui.mpTransRepChkBox};
 }
 
 void TelephonyFormImpl::showEvent(QShowEvent* event)
@@ -55,7 +68,7 @@ void TelephonyFormImpl::showEvent(QShowEvent* event)
         m_replyState = IndexPage;
         m_fetch->fetchAccountPage(telPath(QStringLiteral("index.pl")));
     }
-    TelephonyForm::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 void TelephonyFormImpl::send(ReplyState state, const QString& path)
@@ -127,7 +140,7 @@ void TelephonyFormImpl::readService(const QString& page)
 void TelephonyFormImpl::readNotification(const QString& page)
 {
     m_messagesPage = messagesHtml(page);
-    mpMessagesBrowser->setHtml(m_messagesPage);
+    m_ui.mpMessagesBrowser->setHtml(m_messagesPage);
     setNotificationSettings(readNotificationSettings(page));
     m_busy = false;
 }
@@ -179,53 +192,53 @@ void TelephonyFormImpl::updateToggleButtons()
 
 void TelephonyFormImpl::showLink(const QString& link)
 {
-    mpMessagesBrowser->setHtml(m_messagesPage);
+    m_ui.mpMessagesBrowser->setHtml(m_messagesPage);
     openInBrowser(this, QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST "/admin/tel/") + link);
 }
 
 ServiceOptions TelephonyFormImpl::options() const
 {
     ServiceOptions options;
-    options.absent = mpAbsentChkBox->isChecked();
-    options.derange = mpDerangeChkBox->isChecked();
-    options.identite = mpIdentiteChkBox->isChecked();
-    options.renvoi = mpRenvoiChkBox->isChecked();
-    options.anonymes = mpAnonymesChkBox->isChecked();
-    options.transoccup = mpTransOccupChkBox->isChecked();
-    options.instance = mpInstanceChkBox->isChecked();
-    options.transinc = mpTransIncChkBox->isChecked();
-    options.transrep = mpTransRepChkBox->isChecked();
-    options.appsort = mpAppSortEdit->text();
-    options.occup = mpOccupEdit->text();
-    options.incon = mpInconEdit->text();
-    options.nonrep = mpNonRepEdit->text();
-    options.delai = mpDelaiEdit->text();
+    options.absent = m_ui.mpAbsentChkBox->isChecked();
+    options.derange = m_ui.mpDerangeChkBox->isChecked();
+    options.identite = m_ui.mpIdentiteChkBox->isChecked();
+    options.renvoi = m_ui.mpRenvoiChkBox->isChecked();
+    options.anonymes = m_ui.mpAnonymesChkBox->isChecked();
+    options.transoccup = m_ui.mpTransOccupChkBox->isChecked();
+    options.instance = m_ui.mpInstanceChkBox->isChecked();
+    options.transinc = m_ui.mpTransIncChkBox->isChecked();
+    options.transrep = m_ui.mpTransRepChkBox->isChecked();
+    options.appsort = m_ui.mpAppSortEdit->text();
+    options.occup = m_ui.mpOccupEdit->text();
+    options.incon = m_ui.mpInconEdit->text();
+    options.nonrep = m_ui.mpNonRepEdit->text();
+    options.delai = m_ui.mpDelaiEdit->text();
     return options;
 }
 
 void TelephonyFormImpl::setOptions(const ServiceOptions& options)
 {
-    mpAbsentChkBox->setChecked(options.absent);
-    mpDerangeChkBox->setChecked(options.derange);
-    mpAppSortEdit->setText(options.appsort);
-    mpIdentiteChkBox->setChecked(options.identite);
-    mpRenvoiChkBox->setChecked(options.renvoi);
-    mpAnonymesChkBox->setChecked(options.anonymes);
-    mpTransOccupChkBox->setChecked(options.transoccup);
-    mpOccupEdit->setText(options.occup);
-    mpInstanceChkBox->setChecked(options.instance);
-    mpTransIncChkBox->setChecked(options.transinc);
-    mpInconEdit->setText(options.incon);
-    mpTransRepChkBox->setChecked(options.transrep);
-    mpNonRepEdit->setText(options.nonrep);
-    mpDelaiEdit->setText(options.delai);
+    m_ui.mpAbsentChkBox->setChecked(options.absent);
+    m_ui.mpDerangeChkBox->setChecked(options.derange);
+    m_ui.mpAppSortEdit->setText(options.appsort);
+    m_ui.mpIdentiteChkBox->setChecked(options.identite);
+    m_ui.mpRenvoiChkBox->setChecked(options.renvoi);
+    m_ui.mpAnonymesChkBox->setChecked(options.anonymes);
+    m_ui.mpTransOccupChkBox->setChecked(options.transoccup);
+    m_ui.mpOccupEdit->setText(options.occup);
+    m_ui.mpInstanceChkBox->setChecked(options.instance);
+    m_ui.mpTransIncChkBox->setChecked(options.transinc);
+    m_ui.mpInconEdit->setText(options.incon);
+    m_ui.mpTransRepChkBox->setChecked(options.transrep);
+    m_ui.mpNonRepEdit->setText(options.nonrep);
+    m_ui.mpDelaiEdit->setText(options.delai);
 }
 
 NotificationSettings TelephonyFormImpl::notificationSettings() const
 {
     NotificationSettings settings;
-    const QComboBox* types[] = {mpType1Combo, mpType2Combo, mpType3Combo, mpType4Combo};
-    const QLineEdit* emails[] = {mpEmail1Edit, mpEmail2Edit, mpEmail3Edit, mpEmail4Edit};
+    const QComboBox* types[] = {m_ui.mpType1Combo, m_ui.mpType2Combo, m_ui.mpType3Combo, m_ui.mpType4Combo};
+    const QLineEdit* emails[] = {m_ui.mpEmail1Edit, m_ui.mpEmail2Edit, m_ui.mpEmail3Edit, m_ui.mpEmail4Edit};
     for (int i = 0; i < 4; ++i) {
         settings.types[i] = types[i]->currentIndex();
         settings.emails[i] = emails[i]->text();
@@ -235,8 +248,8 @@ NotificationSettings TelephonyFormImpl::notificationSettings() const
 
 void TelephonyFormImpl::setNotificationSettings(const NotificationSettings& settings)
 {
-    QComboBox* types[] = {mpType1Combo, mpType2Combo, mpType3Combo, mpType4Combo};
-    QLineEdit* emails[] = {mpEmail1Edit, mpEmail2Edit, mpEmail3Edit, mpEmail4Edit};
+    QComboBox* types[] = {m_ui.mpType1Combo, m_ui.mpType2Combo, m_ui.mpType3Combo, m_ui.mpType4Combo};
+    QLineEdit* emails[] = {m_ui.mpEmail1Edit, m_ui.mpEmail2Edit, m_ui.mpEmail3Edit, m_ui.mpEmail4Edit};
     for (int i = 0; i < 4; ++i) {
         emails[i]->setText(settings.emails[i]);
         types[i]->setCurrentIndex(settings.types[i]);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "forms/telephonyform.h"
+#include "ui_telephonyform.h"
+
+#include <QDialog>
 
 class PageFetch;
 struct NotificationSettings;
@@ -9,7 +11,7 @@ struct ServiceOptions;
 // The telephone service options and the voicemail of the line. Created once, hidden when closed;
 // it reads the provider's pages in a chain (index, service, notification) on its first show and
 // saves in a second chain (service options, then notification settings).
-class TelephonyFormImpl : public TelephonyForm
+class TelephonyFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -18,10 +20,13 @@ public:
 
     explicit TelephonyFormImpl(QWidget* parent = nullptr);
 
+    // The nine option toggles, in the order the service page lists them.
+    QList<QPushButton*> toggleButtons() const;
+
 public slots:
-    void saveConfiguration() override;
-    void updateToggleButtons() override;
-    void showLink(const QString& link) override;
+    void saveConfiguration();
+    void updateToggleButtons();
+    void showLink(const QString& link);
 
 private slots:
     void httpDone(const QString& page);
@@ -51,4 +56,5 @@ private:
     QString m_notificationLink;
     QString m_messagesPage;
     ReplyState m_replyState = IndexPage;
+    Ui::TelephonyForm m_ui;
 };

@@ -12,15 +12,30 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-TVFormImpl::TVFormImpl(QWidget*) : TVForm(nullptr), m_fetch(new PageFetch(this))
+TVFormImpl::TVFormImpl(QWidget*) : QDialog(nullptr), m_fetch(new PageFetch(this))
 {
+    setObjectName(QStringLiteral("TVFormImpl"));
+    m_ui.setupUi(this);
+    const auto clickedId = qOverload<int>(&MyButton::clicked);
+    for (MyButton* digit : {m_ui.mp0Button, m_ui.mp1Button, m_ui.mp2Button, m_ui.mp3Button, m_ui.mp4Button,
+                            m_ui.mp5Button, m_ui.mp6Button, m_ui.mp7Button, m_ui.mp8Button, m_ui.mp9Button})
+        connect(digit, clickedId, this, &TVFormImpl::selectChannel);
+    for (MyButton* step : {m_ui.mpLeftButton, m_ui.mpRightButton})
+        connect(step, clickedId, this, &TVFormImpl::changeChannel);
+    for (MyButton* scroll : {m_ui.mpUpButton, m_ui.mpDownButton})
+        connect(scroll, clickedId, this, &TVFormImpl::scrollText);
+    for (MyButton* slot : {m_ui.mp0004Button, m_ui.mp0408Button, m_ui.mp0812Button, m_ui.mp1216Button,
+                           m_ui.mp1620Button, m_ui.mp2024Button})
+        connect(slot, clickedId, this, &TVFormImpl::selectSchedule);
+    connect(m_ui.mpOKButton, qOverload<>(&MyButton::clicked), this, &TVFormImpl::showProgram);
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     Frameless::setupWindow(this, QStringLiteral("telecommande.png"), false);
     shapeFromSkin();
     setUpKeys();
 
-    QPalette screen = mpProgramEdit->palette();
+    QPalette screen = m_ui.mpProgramEdit->palette();
     screen.setBrush(QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("tv_edit_fond.png"))));
-    mpProgramEdit->setPalette(screen);
+    m_ui.mpProgramEdit->setPalette(screen);
 
     // A programme is under a kilobyte; laying out megabytes of text would freeze the window for
     // minutes, so a reply past any programme fails like a broken transfer.
@@ -53,33 +68,37 @@ void TVFormImpl::setUpKeys()
         const char* image;
         int id;
     } keys[] = {
-        {mp0Button, "0.png", 0},        {mp1Button, "1.png", 1},          {mp2Button, "2.png", 2},
-        {mp3Button, "3.png", 3},        {mp4Button, "4.png", 4},          {mp5Button, "5.png", 5},
-        {mp6Button, "6.png", 6},        {mp7Button, "7.png", 7},          {mp8Button, "8.png", 8},
-        {mp9Button, "9.png", 9},        {mpLeftButton, "gauche.png", -1}, {mpRightButton, "droite.png", 1},
-        {mpUpButton, "haut.png", 1},    {mpDownButton, "bas.png", -1},    {mp0004Button, "00-04.png", 1},
-        {mp0408Button, "04-08.png", 2}, {mp0812Button, "08-12.png", 3},   {mp1216Button, "12-16.png", 4},
-        {mp1620Button, "16-20.png", 5}, {mp2024Button, "20-24.png", 6},   {mpOKButton, "tv_ok.png", 0},
+        {m_ui.mp0Button, "0.png", 0},          {m_ui.mp1Button, "1.png", 1},
+        {m_ui.mp2Button, "2.png", 2},          {m_ui.mp3Button, "3.png", 3},
+        {m_ui.mp4Button, "4.png", 4},          {m_ui.mp5Button, "5.png", 5},
+        {m_ui.mp6Button, "6.png", 6},          {m_ui.mp7Button, "7.png", 7},
+        {m_ui.mp8Button, "8.png", 8},          {m_ui.mp9Button, "9.png", 9},
+        {m_ui.mpLeftButton, "gauche.png", -1}, {m_ui.mpRightButton, "droite.png", 1},
+        {m_ui.mpUpButton, "haut.png", 1},      {m_ui.mpDownButton, "bas.png", -1},
+        {m_ui.mp0004Button, "00-04.png", 1},   {m_ui.mp0408Button, "04-08.png", 2},
+        {m_ui.mp0812Button, "08-12.png", 3},   {m_ui.mp1216Button, "12-16.png", 4},
+        {m_ui.mp1620Button, "16-20.png", 5},   {m_ui.mp2024Button, "20-24.png", 6},
+        {m_ui.mpOKButton, "tv_ok.png", 0},
     };
     for (const auto& key : keys) {
         key.key->setPixmap(QString::fromLatin1(key.image));
         key.key->setId(key.id);
     }
-    mpQuitButton->setPixmap(QStringLiteral("tv_close.png"));
-    mpQuitButton->setPressedPixmap(QStringLiteral("tv_close.png"));
+    m_ui.mpQuitButton->setPixmap(QStringLiteral("tv_close.png"));
+    m_ui.mpQuitButton->setPressedPixmap(QStringLiteral("tv_close.png"));
 }
 
 void TVFormImpl::selectChannel(int digit)
 {
-    const ChannelRules::Channel typed = ChannelRules::typeDigit(mpChannelLabel->text(), digit);
-    mpChannelLabel->setText(typed.text);
+    const ChannelRules::Channel typed = ChannelRules::typeDigit(m_ui.mpChannelLabel->text(), digit);
+    m_ui.mpChannelLabel->setText(typed.text);
     m_channel = typed.number;
 }
 
 void TVFormImpl::changeChannel(int step)
 {
     const ChannelRules::Channel stepped = ChannelRules::step(m_channel, step);
-    mpChannelLabel->setText(stepped.text);
+    m_ui.mpChannelLabel->setText(stepped.text);
     m_channel = stepped.number;
 }
 
@@ -87,14 +106,14 @@ void TVFormImpl::selectSchedule(int slot)
 {
     const QString text = ChannelRules::slotText(slot);
     if (!text.isEmpty())
-        mpScheduleLabel->setText(text);
+        m_ui.mpScheduleLabel->setText(text);
     m_slot = slot;
 }
 
 void TVFormImpl::scrollText(int direction)
 {
     QKeyEvent press(QEvent::KeyPress, direction < 1 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
-    QCoreApplication::sendEvent(mpProgramEdit, &press);
+    QCoreApplication::sendEvent(m_ui.mpProgramEdit, &press);
 }
 
 void TVFormImpl::showProgram()
@@ -110,7 +129,7 @@ void TVFormImpl::showReply(const QString& reply)
 {
     // The reply is text up to its first zero byte, if it holds one.
     const qsizetype end = reply.indexOf(QChar(0));
-    mpProgramEdit->setText(end < 0 ? reply : reply.left(end));
+    m_ui.mpProgramEdit->setText(end < 0 ? reply : reply.left(end));
 }
 
 #include "moc_tvformimpl.cpp"

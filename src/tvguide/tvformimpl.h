@@ -1,12 +1,14 @@
 #pragma once
 
-#include "forms/tvform.h"
+#include "ui_tvform.h"
+
+#include <QDialog>
 
 class PageFetch;
 
 // The programme guide, drawn as a remote control: channel and time slot from its keys, the
 // guide server's reply in its screen.
-class TVFormImpl : public TVForm
+class TVFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -17,11 +19,11 @@ public:
     int slot() const { return m_slot; }
 
 public slots:
-    void selectChannel(int digit) override;
-    void selectSchedule(int slot) override;
-    void changeChannel(int step) override;
-    void scrollText(int direction) override;
-    void showProgram() override;
+    void selectChannel(int digit);
+    void selectSchedule(int slot);
+    void changeChannel(int step);
+    void scrollText(int direction);
+    void showProgram();
 
 private slots:
     void showReply(const QString& reply);
@@ -33,4 +35,5 @@ private:
     PageFetch* m_fetch;
     int m_channel = 0;
     int m_slot = 0;
+    Ui::TVForm m_ui;
 };

@@ -4,18 +4,20 @@
 #include "widgets/modal.h"
 #include "widgets/skin.h"
 
-AlertFormImpl::AlertFormImpl(QWidget* parent, const QString& text) : AlertForm(parent)
+AlertFormImpl::AlertFormImpl(QWidget* parent, const QString& text) : QDialog(parent)
 {
+    setObjectName(QStringLiteral("AlertFormImpl"));
+    m_ui.setupUi(this);
+    connect(m_ui.mpOkButton, qOverload<>(&MyButton::clicked), this, &QDialog::accept);
     setModal(true);
     Frameless::setup(this, false);
     Frameless::makeDraggable(this, [this] { accept(); });
     Frameless::setBackground(this, Skin::pixmap(QStringLiteral("alerte_fond.png")));
-    QPalette pal = mpMsgLabel->palette();
+    QPalette pal = m_ui.mpMsgLabel->palette();
     pal.setColor(QPalette::WindowText, Qt::white);
-    mpMsgLabel->setPalette(pal);
-    mpMsgLabel->setTextFormat(Qt::AutoText);
-    mpMsgLabel->setText(text);
-    mpOkButton->setPixmap(QStringLiteral("alerte_ok.png"));
+    m_ui.mpMsgLabel->setPalette(pal);
+    m_ui.mpMsgLabel->setTextFormat(Qt::AutoText);
+    m_ui.mpMsgLabel->setText(text);
 }
 
 void AlertFormImpl::alert(QWidget* parent, const QString& text)
@@ -26,7 +28,7 @@ void AlertFormImpl::alert(QWidget* parent, const QString& text)
 
 QString AlertFormImpl::text() const
 {
-    return mpMsgLabel->text();
+    return m_ui.mpMsgLabel->text();
 }
 
 #include "moc_alertformimpl.cpp"

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "widgets/alertform.h"
+#include "ui_alertform.h"
+
+#include <QDialog>
 
 // The program's one way of telling the user something.
-class AlertFormImpl : public AlertForm
+class AlertFormImpl : public QDialog
 {
     Q_OBJECT
 public:
@@ -14,4 +16,7 @@ public:
     AlertFormImpl(QWidget* parent, const QString& text);
 
     QString text() const;
+
+private:
+    Ui::AlertForm m_ui;
 };

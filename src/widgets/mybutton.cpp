@@ -17,6 +17,7 @@ MyButton::MyButton(QWidget* parent, const char* name) : QWidget(parent)
 void MyButton::setPixmap(const QString& name)
 {
     setBackgroundPixmap(Skin::pixmap(name));
+    m_image = name;
 }
 
 void MyButton::setBackgroundPixmap(const QPixmap& pixmap)
@@ -29,6 +30,7 @@ void MyButton::setBackgroundPixmap(const QPixmap& pixmap)
 void MyButton::setPressedPixmap(const QString& name)
 {
     m_pressed = Skin::pixmap(name);
+    m_pressedImage = name;
 }
 
 void MyButton::setDescription(const QString& text)

@@ -9,6 +9,10 @@
 class MyButton : public QWidget
 {
     Q_OBJECT
+    // Set in the windows' .ui files: the skin images by name, and the hover text.
+    Q_PROPERTY(QString image READ image WRITE setPixmap)
+    Q_PROPERTY(QString pressedImage READ pressedImage WRITE setPressedPixmap)
+    Q_PROPERTY(QString description READ description WRITE setDescription)
 public:
     explicit MyButton(QWidget* parent = nullptr, const char* name = nullptr);
 
@@ -20,6 +24,8 @@ public:
     void setText(int x, int y, const QString& text);
     void setTransparency(bool on);
 
+    QString image() const { return m_image; }
+    QString pressedImage() const { return m_pressedImage; }
     QString description() const { return m_description; }
     int id() const { return m_id; }
     bool transparency() const { return m_transparency; }
@@ -45,6 +51,8 @@ private:
 
     QPixmap parentBackground() const;
 
+    QString m_image;
+    QString m_pressedImage;
     QPixmap m_normal;
     QPixmap m_pressed;
     QString m_description;

@@ -103,7 +103,7 @@ private slots:
         DateText::setClock([date] { return date; });
         MainFormImpl window;
         window.show();
-        QCOMPARE(window.mpInfoLabel->text(), line);
+        QCOMPARE(ui<QLabel>(window, "mpInfoLabel")->text(), line);
     }
 
     void hoverShowsDescriptionThenDate()
@@ -112,11 +112,11 @@ private slots:
         MainFormImpl window;
         window.show();
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-        QCoreApplication::sendEvent(window.mpInvoiceButton, &enter);
-        QCOMPARE(window.mpInfoLabel->text(), QStringLiteral("Vos factures"));
+        QCoreApplication::sendEvent(ui<MyButton>(window, "mpInvoiceButton"), &enter);
+        QCOMPARE(ui<QLabel>(window, "mpInfoLabel")->text(), QStringLiteral("Vos factures"));
         QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(window.mpInvoiceButton, &leave);
-        QCOMPARE(window.mpInfoLabel->text(), QStringLiteral("Nous sommes le 5 décembre 2026"));
+        QCoreApplication::sendEvent(ui<MyButton>(window, "mpInvoiceButton"), &leave);
+        QCOMPARE(ui<QLabel>(window, "mpInfoLabel")->text(), QStringLiteral("Nous sommes le 5 décembre 2026"));
     }
 
     void telephonyGate_data()
@@ -166,8 +166,10 @@ private slots:
         window.show();
         QVERIFY(done.wait(5000));
         QCOMPARE(done.first().first().toBool(), false);
-        QCOMPARE(window.mpUpdateButton->isVisible(), newer);
-        QCOMPARE(window.mpInfoLabel->text() == QStringLiteral("Une mise à jour est disponible"), newer);
+        QCOMPARE(ui<MyButton>(window, "mpUpdateButton")->isVisible(), newer);
+        QCOMPARE(ui<QLabel>(window, "mpInfoLabel")->text() ==
+                     QStringLiteral("Une mise à jour est disponible"),
+                 newer);
     }
 
     void updateCheckFailureIsSilent()
@@ -179,7 +181,7 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^MainFormImpl::httpDone\\(\\) : .+"));
         window.show();
         QVERIFY(done.wait(5000));
-        QVERIFY(!window.mpUpdateButton->isVisible());
+        QVERIFY(!ui<MyButton>(window, "mpUpdateButton")->isVisible());
         QVERIFY(recorder.texts.isEmpty());
     }
 
@@ -219,7 +221,7 @@ private slots:
         Startup startup;
         startup.showMainWindow();
         QVERIFY(startup.mainWindow()->isVisible());
-        startup.mainWindow()->mpIconifyButton->clicked();
+        ui<MyButton>(startup.mainWindow(), "mpIconifyButton")->clicked();
         QVERIFY(startup.mainWindow()->isVisible());
         QVERIFY(startup.mainWindow()->isMinimized());
         TrayProbe::setOverride(1);
@@ -248,7 +250,7 @@ private slots:
         Startup startup;
         MainFormImpl* window = startup.mainWindow();
         window->show();
-        window->mpIconifyButton->clicked();
+        ui<MyButton>(window, "mpIconifyButton")->clicked();
         QVERIFY(!window->isVisible());
         TrayIcon* tray = startup.trayIcon();
         QCOMPARE(tray->toolTip(), QStringLiteral("Menu Tavlin"));
@@ -330,8 +332,7 @@ private slots:
     {
         QFETCH(QStringList, logins);
         for (const QString& login : logins)
-            Settings::setPassword(Settings::Key::MailAccounts + QLatin1Char('/') + login,
-                                  QStringLiteral("pw"));
+            Settings::setPassword(Settings::Key::mailbox(login), QStringLiteral("pw"));
         Startup startup;
         const QList<QAction*> actions = startup.mailMenu()->actions();
         ModalRecorder recorder;
@@ -452,7 +453,7 @@ private slots:
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         AboutFormImpl about;
-        QCOMPARE(about.mpVersionLabel->text(), QStringLiteral(TAVLIN_VERSION_TEXT));
+        QCOMPARE(ui<QLabel>(about, "mpVersionLabel")->text(), QStringLiteral(TAVLIN_VERSION_TEXT));
         ModalRecorder recorder;
         QTest::mouseClick(about.findChild<MyButton*>(button), Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl(target)});

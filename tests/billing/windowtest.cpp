@@ -174,14 +174,17 @@ void BillingTest::window()
     QCOMPARE(site.targets().value(0), (Site + "/conso/liste-factures.pl?login=demo&pass=freebox").toLatin1());
     QCOMPARE(window->minimumHeight(), height);
     QCOMPARE(window->maximumHeight(), height);
-    QCOMPARE(window->mpInvoicesList->count(), extractInvoiceList(fixture(list), Site).labels.size());
+    QCOMPARE(ui<QListWidget>(window, "mpInvoicesList")->count(),
+             extractInvoiceList(fixture(list), Site).labels.size());
 
-    QCOMPARE(window->mpMobileLabel->text(), phoneShown ? QStringLiteral("Vers mobiles :  3.20 euros TTC")
-                                                       : QStringLiteral("Vers mobiles : "));
-    QCOMPARE(window->mpDetailButton->text().isNull(), !phoneShown);
-    QCOMPARE(window->mpTotalTVLabel->text().contains(QLatin1String("17.30 euros")), tvShown);
-    QCOMPARE(window->mpChanEdit->toPlainText().contains(QStringLiteral("Canal Découverte")), tvShown);
-    QCOMPARE(window->mpChanEdit->isEnabled(), tvShown);
+    QCOMPARE(ui<QLabel>(window, "mpMobileLabel")->text(),
+             phoneShown ? QStringLiteral("Vers mobiles :  3.20 euros TTC")
+                        : QStringLiteral("Vers mobiles : "));
+    QCOMPARE(ui<MyButton>(window, "mpDetailButton")->text().isNull(), !phoneShown);
+    QCOMPARE(ui<QLabel>(window, "mpTotalTVLabel")->text().contains(QLatin1String("17.30 euros")), tvShown);
+    QCOMPARE(ui<QTextEdit>(window, "mpChanEdit")->toPlainText().contains(QStringLiteral("Canal Découverte")),
+             tvShown);
+    QCOMPARE(ui<QTextEdit>(window, "mpChanEdit")->isEnabled(), tvShown);
 }
 
 void BillingTest::bandsFilled()
@@ -196,19 +199,21 @@ void BillingTest::bandsFilled()
     QVERIFY(window);
     QVERIFY(recorder.texts.isEmpty());
 
-    QCOMPARE(window->mpConsommationLabel->text(),
+    QCOMPARE(ui<QLabel>(window, "mpConsommationLabel")->text(),
              QStringLiteral("Consommation de la ligne Ligne 0145678912 du 01/02/2006 au 17/02/2006"));
-    QCOMPARE(window->mpInternationalLabel->text(), QStringLiteral("Vers l'international : 123.40 euros TTC"));
-    QCOMPARE(window->mpShortNumberLabel->text(),
+    QCOMPARE(ui<QLabel>(window, "mpInternationalLabel")->text(),
+             QStringLiteral("Vers l'international : 123.40 euros TTC"));
+    QCOMPARE(ui<QLabel>(window, "mpShortNumberLabel")->text(),
              QStringLiteral("Vers numéros courts et spéciaux : 0.35 euros TTC"));
-    QCOMPARE(window->mpTotalLabel->text(), QStringLiteral("Total : 12.50 euros TTC"));
-    QCOMPARE(window->mpDetailButton->text(), QStringLiteral("Consultez votre facture détaillée en cours"));
+    QCOMPARE(ui<QLabel>(window, "mpTotalLabel")->text(), QStringLiteral("Total : 12.50 euros TTC"));
+    QCOMPARE(ui<MyButton>(window, "mpDetailButton")->text(),
+             QStringLiteral("Consultez votre facture détaillée en cours"));
 
     // Two rows fit: the box stays disabled without scroll bars.
-    QCOMPARE(window->mpTotalTVLabel->text(), QStringLiteral("<tr>"));
-    QVERIFY(!window->mpChanEdit->isEnabled());
-    QCOMPARE(window->mpChanEdit->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    const QString channels = window->mpChanEdit->toPlainText();
+    QCOMPARE(ui<QLabel>(window, "mpTotalTVLabel")->text(), QStringLiteral("<tr>"));
+    QVERIFY(!ui<QTextEdit>(window, "mpChanEdit")->isEnabled());
+    QCOMPARE(ui<QTextEdit>(window, "mpChanEdit")->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QString channels = ui<QTextEdit>(window, "mpChanEdit")->toPlainText();
     QVERIFY2(channels.contains(QStringLiteral("Vos chaînes - Vos packs\nTarifs\nPack Cinéma\n9.90 euros\n")),
              qPrintable(channels));
 }
@@ -251,7 +256,7 @@ void BillingTest::openInvoice()
     ModalRecorder recorder;
     QPointer<InvoicesFormImpl> window = showAndWait();
     QVERIFY(window);
-    QListWidget* list = window->mpInvoicesList;
+    QListWidget* list = ui<QListWidget>(window, "mpInvoicesList");
     QCOMPARE(list->count(), 4);
 
     UrlCatcher catcher;
@@ -265,7 +270,7 @@ void BillingTest::openInvoice()
     }
     itemAt(list, 0);
     QTest::keyClick(list, Qt::Key_Return);
-    QTest::mouseClick(window->mpDetailButton, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(ui<MyButton>(window, "mpDetailButton"), Qt::LeftButton, {}, QPoint(5, 5));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 
     const QString invoice = Site + QStringLiteral("/conso/facture.pl?mois=");
@@ -293,11 +298,12 @@ void BillingTest::demoAccount()
     QVERIFY(window);
     QVERIFY(recorder.texts.isEmpty());
     QCOMPARE(window->height(), 600);
-    QCOMPARE(window->mpInvoicesList->count(), 6);
-    QCOMPARE(window->mpInternationalLabel->text(), QStringLiteral("Vers l'international : 123.40 euros TTC"));
-    QVERIFY(window->mpChanEdit->isEnabled());
-    QCOMPARE(window->mpChanEdit->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-    QVERIFY(window->mpTotalTVLabel->text().contains(QLatin1String("17.30 euros")));
+    QCOMPARE(ui<QListWidget>(window, "mpInvoicesList")->count(), 6);
+    QCOMPARE(ui<QLabel>(window, "mpInternationalLabel")->text(),
+             QStringLiteral("Vers l'international : 123.40 euros TTC"));
+    QVERIFY(ui<QTextEdit>(window, "mpChanEdit")->isEnabled());
+    QCOMPARE(ui<QTextEdit>(window, "mpChanEdit")->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QVERIFY(ui<QLabel>(window, "mpTotalTVLabel")->text().contains(QLatin1String("17.30 euros")));
 }
 
 #include "windowtest.moc"

@@ -6,6 +6,7 @@
 #include "widgets/modal.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QApplication>
 #include <QDialog>
@@ -51,6 +52,24 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A window's widget by its object name: the windows keep their widgets to themselves. A name
+// that the window does not hold with that type stops the test executable, naming it.
+template <class T> T* ui(const QObject* window, const char* name)
+{
+    T* widget = window ? window->findChild<T*>(QLatin1String(name)) : nullptr;
+    if (!widget)
+        qFatal("no %s named %s", T::staticMetaObject.className(), name);
+    return widget;
+}
+template <class T> T* ui(const QObject& window, const char* name)
+{
+    return ui<T>(&window, name);
+}
+template <class T, class Window> T* ui(const std::unique_ptr<Window>& window, const char* name)
+{
+    return ui<T>(window.get(), name);
+}
 
 // True when, once the pending events have run, no transfer of `owner` has a request queued or
 // under way: what was not started then is never sent, so a test needs no sleep to prove it.

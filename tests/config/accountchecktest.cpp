@@ -9,10 +9,6 @@
 #include "base/settings.h"
 #include "config/autostart.h"
 #include "config/configurationformimpl.h"
-#include "forms/configurationconnection.h"
-#include "forms/configurationmain.h"
-#include "forms/configurationoptions.h"
-#include "forms/configurationproxy.h"
 #include "net/httptransfer.h"
 #include "net/rawserver.h"
 #include "widgets/windowopener.h"
@@ -50,23 +46,24 @@ void ConfigTest::saveWritesEveryKey()
     Settings::setValue(Key::Archivage, !on);
     Settings::setValue(Key::UseProxy, !on);
     ConfigurationFormImpl* dialog = openDialog();
-    dialog->mainPage()->mpLoginText->setText(QStringLiteral("jean dupont"));
-    dialog->mainPage()->mpPasswordText->setText(QStringLiteral("a&b"));
+    ui<QLineEdit>(dialog->mainPage(), "mpLoginText")->setText(QStringLiteral("jean dupont"));
+    ui<QLineEdit>(dialog->mainPage(), "mpPasswordText")->setText(QStringLiteral("a&b"));
     dialog->showConnectionTab();
     if (!offerRadio.isEmpty())
         clickRadio(dialog->connectionPage()->findChild<QRadioButton*>(offerRadio));
-    ConfigurationOptions* options = dialog->optionsPage();
-    (on ? options->mpActivationRadio : options->mpFeaturesRadio)->setChecked(true);
-    options->mpAutoStartChkBox->setChecked(on);
-    options->mpNotificationChkBox->setChecked(on);
-    options->mpArchiveChkBox->setChecked(on);
-    ConfigurationProxy* proxy = dialog->proxyPage();
-    proxy->mpUseProxyChkBox->setChecked(on);
-    QCOMPARE(proxy->mpConfigProxyGroup->isEnabled(), on);
-    proxy->mpIPText->setText(QStringLiteral("proxy.invalid"));
-    proxy->mpPortText->setText(QStringLiteral("3128"));
-    proxy->mpLoginText->setText(QStringLiteral("plogin"));
-    proxy->mpPasswordText->setText(QStringLiteral("ppass"));
+    QWidget* options = dialog->optionsPage();
+    (on ? ui<QRadioButton>(options, "mpActivationRadio") : ui<QRadioButton>(options, "mpFeaturesRadio"))
+        ->setChecked(true);
+    ui<QCheckBox>(options, "mpAutoStartChkBox")->setChecked(on);
+    ui<QCheckBox>(options, "mpNotificationChkBox")->setChecked(on);
+    ui<QCheckBox>(options, "mpArchiveChkBox")->setChecked(on);
+    QWidget* proxy = dialog->proxyPage();
+    ui<QCheckBox>(proxy, "mpUseProxyChkBox")->setChecked(on);
+    QCOMPARE(ui<QGroupBox>(proxy, "mpConfigProxyGroup")->isEnabled(), on);
+    ui<QLineEdit>(proxy, "mpIPText")->setText(QStringLiteral("proxy.invalid"));
+    ui<QLineEdit>(proxy, "mpPortText")->setText(QStringLiteral("3128"));
+    ui<QLineEdit>(proxy, "mpLoginText")->setText(QStringLiteral("plogin"));
+    ui<QLineEdit>(proxy, "mpPasswordText")->setText(QStringLiteral("ppass"));
 
     dialog->saveSettings();
     HttpTransfer* http = transferOf(dialog);
@@ -78,7 +75,7 @@ void ConfigTest::saveWritesEveryKey()
     QCOMPARE(Settings::integer(Key::ConnectionType), offer);
     QCOMPARE(Settings::boolean(Key::AutoConnect), autoConnect);
     QCOMPARE(Settings::string(Key::LineInfo), on ? QStringLiteral("activation") : QStringLiteral("features"));
-    QCOMPARE(m_mainWindow->mpFeatureButton->description(), description);
+    QCOMPARE(ui<MyButton>(m_mainWindow, "mpFeatureButton")->description(), description);
     QCOMPARE(Settings::boolean(Key::AutoStart), on);
     QCOMPARE(QFile::exists(autoStartFile()), on);
     QCOMPARE(Settings::boolean(Key::Notification), on);
@@ -122,8 +119,8 @@ void ConfigTest::emptyAccountLeavesStore()
     if (stored)
         storeAccount(QStringLiteral("demo"), QStringLiteral("freebox"));
     ConfigurationFormImpl* dialog = openDialog();
-    dialog->mainPage()->mpLoginText->clear();
-    dialog->mainPage()->mpPasswordText->clear();
+    ui<QLineEdit>(dialog->mainPage(), "mpLoginText")->clear();
+    ui<QLineEdit>(dialog->mainPage(), "mpPasswordText")->clear();
     dialog->saveSettings();
     QCOMPARE(Settings::contains(Key::AccountLogin), stored);
     QCOMPARE(Settings::contains(Key::AccountPassword), stored);
@@ -184,9 +181,9 @@ void ConfigTest::accountCheck()
         useProxy(raw.port());
     }
     ConfigurationFormImpl* dialog = openDialog();
-    dialog->mainPage()->mpLoginText->setText(login);
-    dialog->mainPage()->mpPasswordText->setText(password);
-    QTest::mouseClick(dialog->mpOKButton, Qt::LeftButton);
+    ui<QLineEdit>(dialog->mainPage(), "mpLoginText")->setText(login);
+    ui<QLineEdit>(dialog->mainPage(), "mpPasswordText")->setText(password);
+    QTest::mouseClick(ui<MyButton>(dialog, "mpOKButton"), Qt::LeftButton);
     QCOMPARE(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor,
              Qt::WaitCursor);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::overrideCursor(), 10000);
@@ -228,7 +225,7 @@ void ConfigTest::refusedThenAccepted()
     dialog->saveSettings();
     QTRY_COMPARE_WITH_TIMEOUT(m_alerts->texts.size(), 1, 10000);
     QVERIFY(!m_dialog.isNull());
-    dialog->mainPage()->mpPasswordText->setText(QStringLiteral("freebox"));
+    ui<QLineEdit>(dialog->mainPage(), "mpPasswordText")->setText(QStringLiteral("freebox"));
     dialog->saveSettings();
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), 10000);
     QCOMPARE(m_alerts->texts.size(), 1);
@@ -248,12 +245,12 @@ void ConfigTest::returnKeySaves()
     QFETCH(int, key);
     QFETCH(QString, target);
     ConfigurationFormImpl* dialog = openDialog();
-    dialog->mainPage()->mpLoginText->setText(QStringLiteral("demo"));
-    dialog->mainPage()->mpPasswordText->setText(QStringLiteral("freebox"));
-    QWidget* edit = dialog->mainPage()->mpLoginText;
+    ui<QLineEdit>(dialog->mainPage(), "mpLoginText")->setText(QStringLiteral("demo"));
+    ui<QLineEdit>(dialog->mainPage(), "mpPasswordText")->setText(QStringLiteral("freebox"));
+    QWidget* edit = ui<QLineEdit>(dialog->mainPage(), "mpLoginText");
     if (target == QLatin1String("proxy port")) {
         dialog->showProxyTab();
-        edit = dialog->proxyPage()->mpPortText;
+        edit = ui<QLineEdit>(dialog->proxyPage(), "mpPortText");
     } else if (target == QLatin1String("dialog")) {
         edit = dialog;
     }
@@ -274,7 +271,7 @@ void ConfigTest::returnOnAlertStaysThere()
     Modal::setAnswerer([&alerts](QDialog* shown) {
         ++alerts;
         if (auto* alert = qobject_cast<AlertFormImpl*>(shown))
-            QTest::keyClick(alert->mpMsgLabel, Qt::Key_Return);
+            QTest::keyClick(ui<QLabel>(alert, "mpMsgLabel"), Qt::Key_Return);
         return int(QDialog::Accepted);
     });
     dialog->saveSettings();
@@ -309,20 +306,20 @@ void ConfigTest::proxyPortTyped()
     QFETCH(QString, kept);
     ConfigurationFormImpl* dialog = openDialog();
     dialog->showProxyTab();
-    dialog->proxyPage()->mpUseProxyChkBox->setChecked(true);
-    dialog->proxyPage()->mpPortText->clear();
-    QTest::keyClicks(dialog->proxyPage()->mpPortText, typed);
-    QCOMPARE(dialog->proxyPage()->mpPortText->text(), kept);
+    ui<QCheckBox>(dialog->proxyPage(), "mpUseProxyChkBox")->setChecked(true);
+    ui<QLineEdit>(dialog->proxyPage(), "mpPortText")->clear();
+    QTest::keyClicks(ui<QLineEdit>(dialog->proxyPage(), "mpPortText"), typed);
+    QCOMPARE(ui<QLineEdit>(dialog->proxyPage(), "mpPortText")->text(), kept);
 }
 
 void ConfigTest::cancelWritesNothing()
 {
     storeAccount(QStringLiteral("demo"), QStringLiteral("freebox"));
     ConfigurationFormImpl* dialog = openDialog();
-    dialog->mainPage()->mpLoginText->setText(QStringLiteral("autre"));
-    dialog->optionsPage()->mpArchiveChkBox->setChecked(true);
+    ui<QLineEdit>(dialog->mainPage(), "mpLoginText")->setText(QStringLiteral("autre"));
+    ui<QCheckBox>(dialog->optionsPage(), "mpArchiveChkBox")->setChecked(true);
     QVERIFY(transfersIdle(dialog));
-    QTest::mouseClick(dialog->mpCancelButton, Qt::LeftButton);
+    QTest::mouseClick(ui<MyButton>(dialog, "mpCancelButton"), Qt::LeftButton);
     // Gone with its transfers: nothing it did not send already can be sent.
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), 5000);
     QCOMPARE(Settings::string(Key::AccountLogin), QStringLiteral("demo"));
@@ -337,7 +334,7 @@ void ConfigTest::cancelWhileChecking()
     ConfigurationFormImpl* dialog = openDialog();
     dialog->saveSettings();
     QVERIFY(QApplication::overrideCursor());
-    QTest::mouseClick(dialog->mpCancelButton, Qt::LeftButton);
+    QTest::mouseClick(ui<MyButton>(dialog, "mpCancelButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), 5000);
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -355,7 +352,7 @@ void ConfigTest::openTwiceRaisesSameDialog()
     Settings::setValue(Key::AccountLogin, QStringLiteral("relu"));
     ConfigurationFormImpl* second = WindowOpener::open<ConfigurationFormImpl>(m_mainWindow.get());
     m_dialog = second;
-    QCOMPARE(second->mainPage()->mpLoginText->text(), QStringLiteral("relu"));
+    QCOMPARE(ui<QLineEdit>(second->mainPage(), "mpLoginText")->text(), QStringLiteral("relu"));
 }
 
 void ConfigTest::notificationSwitch_data()
@@ -372,7 +369,7 @@ void ConfigTest::notificationSwitch()
     storeAccount(QStringLiteral("demo"), QStringLiteral("freebox"));
     Settings::setValue(Key::Notification, !notify);
     ConfigurationFormImpl* dialog = openDialog();
-    dialog->optionsPage()->mpNotificationChkBox->setChecked(notify);
+    ui<QCheckBox>(dialog->optionsPage(), "mpNotificationChkBox")->setChecked(notify);
     dialog->saveSettings();
     QCOMPARE(Settings::boolean(Key::Notification), notify);
     QCOMPARE(m_switches, QList<bool>{notify});

@@ -3,7 +3,6 @@
 #include "base/settings.h"
 #include "config/autostart.h"
 #include "config/configurationformimpl.h"
-#include "forms/configurationoptions.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -124,15 +123,15 @@ void ConfigTest::autoStartFollowsBox()
 {
     storeAccount(QStringLiteral("demo"), QStringLiteral("freebox"));
     ConfigurationFormImpl* dialog = openDialog();
-    dialog->optionsPage()->mpAutoStartChkBox->setChecked(true);
+    ui<QCheckBox>(dialog->optionsPage(), "mpAutoStartChkBox")->setChecked(true);
     dialog->saveSettings();
     QVERIFY(QFile::exists(autoStartFile()));
     QVERIFY(autoStartFile().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/"));
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), 10000);
 
     dialog = openDialog();
-    QVERIFY(dialog->optionsPage()->mpAutoStartChkBox->isChecked());
-    dialog->optionsPage()->mpAutoStartChkBox->setChecked(false);
+    QVERIFY(ui<QCheckBox>(dialog->optionsPage(), "mpAutoStartChkBox")->isChecked());
+    ui<QCheckBox>(dialog->optionsPage(), "mpAutoStartChkBox")->setChecked(false);
     dialog->saveSettings();
     QVERIFY(!QFile::exists(autoStartFile()));
     QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), 10000);

@@ -5,10 +5,6 @@
 #include "base/settings.h"
 #include "config/autostart.h"
 #include "config/configurationformimpl.h"
-#include "forms/configurationconnection.h"
-#include "forms/configurationmain.h"
-#include "forms/configurationoptions.h"
-#include "forms/configurationproxy.h"
 #include "net/httptransfer.h"
 #include "widgets/frameless.h"
 #include "widgets/skin.h"
@@ -45,9 +41,9 @@ HttpTransfer* ConfigTest::transferOf(ConfigurationFormImpl* dialog)
     return dialog->findChild<HttpTransfer*>();
 }
 
-int ConfigTest::rankFromTop(ConfigurationConnection* page, QAbstractButton* radio)
+int ConfigTest::rankFromTop(QWidget* page, QAbstractButton* radio)
 {
-    QList<QAbstractButton*> radios = page->mpOfferButtonGroup->buttons();
+    QList<QAbstractButton*> radios = ui<QButtonGroup>(page, "mpOfferButtonGroup")->buttons();
     std::sort(radios.begin(), radios.end(),
               [](QAbstractButton* a, QAbstractButton* b) { return a->y() < b->y(); });
     return int(radios.indexOf(radio));
@@ -102,10 +98,10 @@ void ConfigTest::construction()
     QVERIFY(!dialog->connectionPage()->isVisible());
     QVERIFY(!dialog->optionsPage()->isVisible());
     QVERIFY(!dialog->proxyPage()->isVisible());
-    QVERIFY(!dialog->mpMainButton->isVisible());
-    QVERIFY(dialog->mpProxyButton->isVisible());
-    QVERIFY(dialog->connectionPage()->mpAutoConnectChkBox->isHidden());
-    QVERIFY(dialog->connectionPage()->mpAutoConnectChkBox->isEnabled());
+    QVERIFY(!ui<MyButton>(dialog, "mpMainButton")->isVisible());
+    QVERIFY(ui<MyButton>(dialog, "mpProxyButton")->isVisible());
+    QVERIFY(ui<QCheckBox>(dialog->connectionPage(), "mpAutoConnectChkBox")->isHidden());
+    QVERIFY(ui<QCheckBox>(dialog->connectionPage(), "mpAutoConnectChkBox")->isEnabled());
     QCOMPARE(Frameless::background(dialog).toImage(),
              Skin::pixmap(QStringLiteral("configuration_main.png")).toImage());
 }
@@ -156,8 +152,9 @@ void ConfigTest::tabs()
     ConfigurationFormImpl* dialog = openDialog();
     const QList<QWidget*> pages = {dialog->mainPage(), dialog->connectionPage(), dialog->optionsPage(),
                                    dialog->proxyPage()};
-    const QList<MyButton*> buttons = {dialog->mpMainButton, dialog->mpConnectionButton,
-                                      dialog->mpOptionsButton, dialog->mpProxyButton};
+    const QList<MyButton*> buttons = {
+        ui<MyButton>(dialog, "mpMainButton"), ui<MyButton>(dialog, "mpConnectionButton"),
+        ui<MyButton>(dialog, "mpOptionsButton"), ui<MyButton>(dialog, "mpProxyButton")};
     QTest::mouseClick(dialog->findChild<MyButton*>(button), Qt::LeftButton);
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(pages[i]->isVisible(), i == page);
@@ -165,7 +162,7 @@ void ConfigTest::tabs()
     }
     QCOMPARE(Frameless::background(dialog).toImage(), Skin::pixmap(image).toImage());
 
-    QTest::mouseClick(dialog->mpMainButton, Qt::LeftButton);
+    QTest::mouseClick(ui<MyButton>(dialog, "mpMainButton"), Qt::LeftButton);
     QVERIFY(dialog->mainPage()->isVisible());
     QVERIFY(!pages[page]->isVisible());
     QCOMPARE(Frameless::background(dialog).toImage(),
@@ -182,24 +179,24 @@ void ConfigTest::loadFillsFields()
     Settings::setValue(Key::ProxyLogin, QStringLiteral("jd"));
     Settings::setPassword(Key::ProxyPassword, QStringLiteral("px&pass"));
     ConfigurationFormImpl* dialog = openDialog();
-    QCOMPARE(dialog->mainPage()->mpLoginText->text(), QStringLiteral("jdupont"));
-    QCOMPARE(dialog->mainPage()->mpPasswordText->text(), QStringLiteral("s3cret"));
-    QCOMPARE(dialog->mainPage()->mpPasswordText->echoMode(), QLineEdit::Password);
-    QVERIFY(dialog->optionsPage()->mpAutoStartChkBox->isChecked());
-    QVERIFY(!dialog->optionsPage()->mpNotificationChkBox->isChecked());
-    QVERIFY(dialog->optionsPage()->mpArchiveChkBox->isChecked());
-    ConfigurationProxy* proxy = dialog->proxyPage();
-    QVERIFY(proxy->mpUseProxyChkBox->isChecked());
-    QVERIFY(proxy->mpConfigProxyGroup->isEnabled());
-    QCOMPARE(proxy->mpIPText->text(), QStringLiteral("proxy.local"));
-    QCOMPARE(proxy->mpPortText->text(), QStringLiteral("huit"));
-    QCOMPARE(proxy->mpLoginText->text(), QStringLiteral("jd"));
-    QCOMPARE(proxy->mpPasswordText->text(), QStringLiteral("px&pass"));
-    QCOMPARE(proxy->mpPasswordText->echoMode(), QLineEdit::Password);
+    QCOMPARE(ui<QLineEdit>(dialog->mainPage(), "mpLoginText")->text(), QStringLiteral("jdupont"));
+    QCOMPARE(ui<QLineEdit>(dialog->mainPage(), "mpPasswordText")->text(), QStringLiteral("s3cret"));
+    QCOMPARE(ui<QLineEdit>(dialog->mainPage(), "mpPasswordText")->echoMode(), QLineEdit::Password);
+    QVERIFY(ui<QCheckBox>(dialog->optionsPage(), "mpAutoStartChkBox")->isChecked());
+    QVERIFY(!ui<QCheckBox>(dialog->optionsPage(), "mpNotificationChkBox")->isChecked());
+    QVERIFY(ui<QCheckBox>(dialog->optionsPage(), "mpArchiveChkBox")->isChecked());
+    QWidget* proxy = dialog->proxyPage();
+    QVERIFY(ui<QCheckBox>(proxy, "mpUseProxyChkBox")->isChecked());
+    QVERIFY(ui<QGroupBox>(proxy, "mpConfigProxyGroup")->isEnabled());
+    QCOMPARE(ui<QLineEdit>(proxy, "mpIPText")->text(), QStringLiteral("proxy.local"));
+    QCOMPARE(ui<QLineEdit>(proxy, "mpPortText")->text(), QStringLiteral("huit"));
+    QCOMPARE(ui<QLineEdit>(proxy, "mpLoginText")->text(), QStringLiteral("jd"));
+    QCOMPARE(ui<QLineEdit>(proxy, "mpPasswordText")->text(), QStringLiteral("px&pass"));
+    QCOMPARE(ui<QLineEdit>(proxy, "mpPasswordText")->echoMode(), QLineEdit::Password);
 
-    proxy->mpUseProxyChkBox->setChecked(false);
-    QVERIFY(!proxy->mpConfigProxyGroup->isEnabled());
-    QVERIFY(!proxy->mpPortText->isEnabled());
+    ui<QCheckBox>(proxy, "mpUseProxyChkBox")->setChecked(false);
+    QVERIFY(!ui<QGroupBox>(proxy, "mpConfigProxyGroup")->isEnabled());
+    QVERIFY(!ui<QLineEdit>(proxy, "mpPortText")->isEnabled());
 }
 
 void ConfigTest::loadChoices_data()
@@ -238,14 +235,15 @@ void ConfigTest::loadChoices()
     Settings::setValue(Key::ConnectionType, offer);
     Settings::setValue(Key::AutoConnect, autoConnect);
     ConfigurationFormImpl* dialog = openDialog();
-    QCOMPARE(dialog->optionsPage()->mpActivationRadio->isChecked(), activation);
-    QCOMPARE(dialog->optionsPage()->mpFeaturesRadio->isChecked(), !activation);
-    ConfigurationConnection* connection = dialog->connectionPage();
-    QCOMPARE(connection->mpOfferButtonGroup->checkedId(), offer);
-    QCOMPARE(rankFromTop(connection, connection->mpOfferButtonGroup->checkedButton()), offerRank);
-    QCOMPARE(connection->mpAutoConnectChkBox->isChecked(), autoConnectShown);
+    QCOMPARE(ui<QRadioButton>(dialog->optionsPage(), "mpActivationRadio")->isChecked(), activation);
+    QCOMPARE(ui<QRadioButton>(dialog->optionsPage(), "mpFeaturesRadio")->isChecked(), !activation);
+    QWidget* connection = dialog->connectionPage();
+    QCOMPARE(ui<QButtonGroup>(connection, "mpOfferButtonGroup")->checkedId(), offer);
+    QCOMPARE(rankFromTop(connection, ui<QButtonGroup>(connection, "mpOfferButtonGroup")->checkedButton()),
+             offerRank);
+    QCOMPARE(ui<QCheckBox>(connection, "mpAutoConnectChkBox")->isChecked(), autoConnectShown);
     // Loaded or not, the box itself stays out of sight.
-    QVERIFY(connection->mpAutoConnectChkBox->isHidden());
+    QVERIFY(ui<QCheckBox>(connection, "mpAutoConnectChkBox")->isHidden());
 }
 
 TAVLIN_TEST_MAIN(ConfigTest)

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-class ConfigurationConnection;
 class ConfigurationFormImpl;
 class HttpTransfer;
 class QAbstractButton;
@@ -34,7 +33,7 @@ class ConfigTest : public QObject
     ConfigurationFormImpl* openDialog();
     HttpTransfer* transferOf(ConfigurationFormImpl* dialog);
     // Which radio of the offer box it is, counted from the top.
-    static int rankFromTop(ConfigurationConnection* page, QAbstractButton* radio);
+    static int rankFromTop(QWidget* page, QAbstractButton* radio);
     static void clickRadio(QAbstractButton* radio);
 
 private slots:

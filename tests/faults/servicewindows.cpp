@@ -58,54 +58,57 @@ template <class W> W* as(QWidget* window)
 QString lineFeatures(QWidget* window)
 {
     auto* features = as<FeaturesFormImpl>(window);
-    return features ? features->mpTelNumberLabel->text() + QLatin1Char('|') + features->mpOfferLabel->text()
+    return features ? ui<QLabel>(features, "mpTelNumberLabel")->text() + QLatin1Char('|') +
+                          ui<QLabel>(features, "mpOfferLabel")->text()
                     : QString();
 }
 
 QString activation(QWidget* window)
 {
     auto* form = as<ActivationFormImpl>(window);
-    return form ? form->mpActivationEdit->toPlainText() : QString();
+    return form ? ui<QTextEdit>(form, "mpActivationEdit")->toPlainText() : QString();
 }
 
 // The list, then both consumption bands: three requests on one transfer.
 QString invoices(QWidget* window)
 {
     auto* form = as<InvoicesFormImpl>(window);
-    if (!form || form->mpInvoicesList->count() == 0)
+    if (!form || ui<QListWidget>(form, "mpInvoicesList")->count() == 0)
         return QString();
-    return form->mpInvoicesList->item(0)->text() + QLatin1Char('|') + form->mpTotalLabel->text() +
-           QLatin1Char('|') + form->mpTotalTVLabel->text();
+    return ui<QListWidget>(form, "mpInvoicesList")->item(0)->text() + QLatin1Char('|') +
+           ui<QLabel>(form, "mpTotalLabel")->text() + QLatin1Char('|') +
+           ui<QLabel>(form, "mpTotalTVLabel")->text();
 }
 
 // The index, the service and the notification pages: three requests.
 QString telephony(QWidget* window)
 {
     auto* form = as<TelephonyFormImpl>(window);
-    return form ? form->mpMessagesBrowser->toPlainText().trimmed() + QLatin1Char('|') +
-                      form->mpEmail1Edit->text()
+    return form ? ui<QTextBrowser>(form, "mpMessagesBrowser")->toPlainText().trimmed() + QLatin1Char('|') +
+                      ui<QLineEdit>(form, "mpEmail1Edit")->text()
                 : QString();
 }
 
 QString tvGuide(QWidget* window)
 {
     auto* form = as<TVFormImpl>(window);
-    return form ? form->mpProgramEdit->toPlainText() : QString();
+    return form ? ui<QTextEdit>(form, "mpProgramEdit")->toPlainText() : QString();
 }
 
 QString rate(QWidget* window)
 {
     auto* form = as<RateFormImpl>(window);
-    if (!form || form->mpResultLabel->text() == RateFigures::initialResultText())
+    if (!form || ui<QLabel>(form, "mpResultLabel")->text() == RateFigures::initialResultText())
         return QString();
-    return form->mpResultLabel->text();
+    return ui<QLabel>(form, "mpResultLabel")->text();
 }
 
 QString news(QWidget* window)
 {
     auto* form = as<NetworkInformationFormImpl>(window);
-    return form ? QStringList{form->mpNetworkLabel->text(), form->mpFreeLabel->text(),
-                              form->mpFreeboxLabel->text()}
+    return form ? QStringList{ui<QLabel>(form, "mpNetworkLabel")->text(),
+                              ui<QLabel>(form, "mpFreeLabel")->text(),
+                              ui<QLabel>(form, "mpFreeboxLabel")->text()}
                       .join(QLatin1Char('|'))
                 : QString();
 }
@@ -113,7 +116,8 @@ QString news(QWidget* window)
 QString updateCheck(QWidget* window)
 {
     auto* form = as<MainFormImpl>(window);
-    return form && form->mpUpdateButton->isVisible() ? form->mpInfoLabel->text() : QString();
+    return form && ui<MyButton>(form, "mpUpdateButton")->isVisible() ? ui<QLabel>(form, "mpInfoLabel")->text()
+                                                                     : QString();
 }
 
 QList<ServiceWindow> makeWindows()
@@ -211,9 +215,9 @@ QList<ServiceWindow> makeWindows()
         [](QWidget* window) {
             auto* form = as<NewEmailFormImpl>(window);
             form->show();
-            form->mpEmailEdit->setText(NewMailbox);
-            form->mpPasswordEdit->setText(NewMailboxPassword);
-            form->mpConfirmPwdEdit->setText(NewMailboxPassword);
+            ui<QLineEdit>(form, "mpEmailEdit")->setText(NewMailbox);
+            ui<QLineEdit>(form, "mpPasswordEdit")->setText(NewMailboxPassword);
+            ui<QLineEdit>(form, "mpConfirmPwdEdit")->setText(NewMailboxPassword);
             click(window, "mpCreateButton");
         },
         [](QWidget*) { return Settings::mailAccounts().contains(NewMailbox) ? NewMailbox : QString(); },

@@ -115,14 +115,16 @@ private slots:
         Settings::setValue(Settings::Key::ConnectionType, offerType);
         QPointer<FeaturesFormImpl> window = WindowOpener::open<FeaturesFormImpl>(nullptr);
         QCOMPARE(window->width(), widthBefore);
-        QVERIFY(!window->mpCopyButton->isEnabled());
+        QVERIFY(!ui<MyButton>(window, "mpCopyButton")->isEnabled());
         QSignalSpy done(window->findChild<HttpTransfer*>(), &HttpTransfer::done);
         QVERIFY(done.wait(5000));
         QVERIFY(window);
         QCOMPARE(window->width(), widthAfter);
-        QVERIFY(window->mpCopyButton->isEnabled());
-        QVERIFY(window->mpTelNumberLabel->text().startsWith(QStringLiteral("Ligne téléphonique : ")));
-        QCOMPARE(window->mpNRALabel->y(), widthAfter == 380 && login != "demo" ? 325 : 340);
+        QVERIFY(ui<MyButton>(window, "mpCopyButton")->isEnabled());
+        QVERIFY(ui<QLabel>(window, "mpTelNumberLabel")
+                    ->text()
+                    .startsWith(QStringLiteral("Ligne téléphonique : ")));
+        QCOMPARE(ui<QLabel>(window, "mpNRALabel")->y(), widthAfter == 380 && login != "demo" ? 325 : 340);
     }
 
     void featuresFailures_data()
@@ -160,14 +162,14 @@ private slots:
         useAccount(QStringLiteral("demo"));
         QPointer<FeaturesFormImpl> window = openAndWait<FeaturesFormImpl>();
         QVERIFY(window);
-        QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(ui<MyButton>(window, "mpCopyButton"), Qt::LeftButton, {}, QPoint(5, 5));
         const QString first = QApplication::clipboard()->text();
         QVERIFY(first.startsWith(QStringLiteral("Ligne téléphonique : ")));
         QVERIFY(first.contains(QStringLiteral("\r\nRaccordé en offre : ")));
         // The summary is followed by the plain text of the DSLAM table.
         QVERIFY(first.contains(QStringLiteral("Etat de la synchronisation")));
         QApplication::clipboard()->clear();
-        QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(ui<MyButton>(window, "mpCopyButton"), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(QApplication::clipboard()->text(), first);
     }
 
@@ -220,7 +222,8 @@ private slots:
         QCOMPARE(exists, archive);
         if (archive) {
             QVERIFY(opened);
-            const QString number = window->mpTelNumberLabel->text().section(QStringLiteral(" : "), 1);
+            const QString number =
+                ui<QLabel>(window, "mpTelNumberLabel")->text().section(QStringLiteral(" : "), 1);
             QCOMPARE(content, number + QStringLiteral("|1 janvier 2027"));
         }
     }
@@ -230,21 +233,22 @@ private slots:
         useAccount(QStringLiteral("demo"));
         QPointer<ActivationFormImpl> window = openAndWait<ActivationFormImpl>();
         QVERIFY(window);
-        QVERIFY(window->mpCopyButton->isEnabled());
-        const QString html = window->mpActivationEdit->toHtml();
+        QVERIFY(ui<MyButton>(window, "mpCopyButton")->isEnabled());
+        const QString html = ui<QTextEdit>(window, "mpActivationEdit")->toHtml();
         QVERIFY(html.contains(QStringLiteral("rouge_1.png")));
         QVERIFY(!html.contains(QStringLiteral("/img/1_")));
         // The step pictures come from the skin.
-        QVERIFY(window->mpActivationEdit->document()
+        QVERIFY(ui<QTextEdit>(window, "mpActivationEdit")
+                    ->document()
                     ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("rouge_1.png")))
                     .isValid());
-        QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(ui<MyButton>(window, "mpCopyButton"), Qt::LeftButton, {}, QPoint(5, 5));
         const QString first = QApplication::clipboard()->text();
         QVERIFY(!first.isEmpty());
         QVERIFY(first.contains(QStringLiteral("tape")));
         // The step pictures are not text.
         QVERIFY(!first.contains(QChar::ObjectReplacementCharacter));
-        QTest::mouseClick(window->mpCopyButton, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(ui<MyButton>(window, "mpCopyButton"), Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(QApplication::clipboard()->text(), first);
     }
 

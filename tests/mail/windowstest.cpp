@@ -17,7 +17,6 @@
 
 namespace {
 
-
 QStringList items(const QListWidget* list)
 {
     QStringList texts;
@@ -100,11 +99,11 @@ void MailTest::addDialog()
     ModalRecorder alerts;
     AddEmailFormImpl dialog;
     dialog.show();
-    dialog.mpEmailEdit->setText(typed);
-    dialog.mpPasswordEdit->setText(password);
-    QTest::mouseClick(dialog.mpAddButton, Qt::LeftButton);
+    ui<QLineEdit>(dialog, "mpEmailEdit")->setText(typed);
+    ui<QLineEdit>(dialog, "mpPasswordEdit")->setText(password);
+    QTest::mouseClick(ui<MyButton>(dialog, "mpAddButton"), Qt::LeftButton);
 
-    QCOMPARE(dialog.mpEmailEdit->text(), shown);
+    QCOMPARE(ui<QLineEdit>(dialog, "mpEmailEdit")->text(), shown);
     QCOMPARE(alerts.texts, alert.isEmpty() ? QStringList() : QStringList{alert});
     QCOMPARE(dialog.result(), int(alert.isEmpty() ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(dialog.isVisible(), !alert.isEmpty());
@@ -125,21 +124,22 @@ void MailTest::managerReloadsOnActivation()
     QCOMPARE(manager.testAttribute(Qt::WA_DeleteOnClose), true);
     QCOMPARE(manager.size(), QSize(389, 260));
     activate(&manager);
-    QCOMPARE(items(manager.mpEmailAccountList), QStringList{"alice" + Domain});
+    QCOMPARE(items(ui<QListWidget>(manager, "mpEmailAccountList")), QStringList{"alice" + Domain});
 
     // Unchanged, the list keeps its items: the activating click may start a double click.
     QWidget other;
-    QListWidgetItem* first = manager.mpEmailAccountList->item(0);
+    QListWidgetItem* first = ui<QListWidget>(manager, "mpEmailAccountList")->item(0);
     activate(&other);
     activate(&manager);
-    QCOMPARE(manager.mpEmailAccountList->item(0), first);
+    QCOMPARE(ui<QListWidget>(manager, "mpEmailAccountList")->item(0), first);
 
     QWidget another;
     activate(&another);
     MailAccounts::store(QStringLiteral("bernard"), QStringLiteral("secret"));
-    QCOMPARE(manager.mpEmailAccountList->count(), 1);
+    QCOMPARE(ui<QListWidget>(manager, "mpEmailAccountList")->count(), 1);
     activate(&manager);
-    QCOMPARE(items(manager.mpEmailAccountList), (QStringList{"alice" + Domain, "bernard" + Domain}));
+    QCOMPARE(items(ui<QListWidget>(manager, "mpEmailAccountList")),
+             (QStringList{"alice" + Domain, "bernard" + Domain}));
 }
 
 void MailTest::managerOpensMailbox()
@@ -149,10 +149,10 @@ void MailTest::managerOpensMailbox()
     BrowserStub browser;
     EmailFormImpl manager;
     activate(&manager);
-    QListWidget* list = manager.mpEmailAccountList;
+    QListWidget* list = ui<QListWidget>(manager, "mpEmailAccountList");
 
     // Nothing selected: the open button does nothing.
-    QTest::mouseClick(manager.mpOpenButton, Qt::LeftButton);
+    QTest::mouseClick(ui<MyButton>(manager, "mpOpenButton"), Qt::LeftButton);
     QCOMPARE(browser.urls.size(), 0);
 
     list->setCurrentRow(1);
@@ -163,7 +163,7 @@ void MailTest::managerOpensMailbox()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onItem);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onItem);
     QCOMPARE(browser.urls.size(), 2);
-    QTest::mouseClick(manager.mpOpenButton, Qt::LeftButton);
+    QTest::mouseClick(ui<MyButton>(manager, "mpOpenButton"), Qt::LeftButton);
     QCOMPARE(browser.urls.size(), 3);
     for (const QUrl& url : std::as_const(browser.urls)) {
         const QByteArray page = get(static_cast<quint16>(url.port()), url.path().toLatin1());
@@ -177,7 +177,7 @@ void MailTest::managerMenu()
     MailAccounts::store(QStringLiteral("alice"), QStringLiteral("secret"));
     EmailFormImpl manager;
     activate(&manager);
-    QListWidget* list = manager.mpEmailAccountList;
+    QListWidget* list = ui<QListWidget>(manager, "mpEmailAccountList");
 
     // Empty space: no menu.
     bool menuShown = false;
@@ -290,14 +290,14 @@ void MailTest::createDialog()
     ModalRecorder alerts;
     NewEmailFormImpl dialog;
     dialog.show();
-    dialog.mpEmailEdit->setText(name);
-    dialog.mpPasswordEdit->setText(password);
-    dialog.mpConfirmPwdEdit->setText(confirmation);
-    QTest::mouseClick(dialog.mpCreateButton, Qt::LeftButton);
+    ui<QLineEdit>(dialog, "mpEmailEdit")->setText(name);
+    ui<QLineEdit>(dialog, "mpPasswordEdit")->setText(password);
+    ui<QLineEdit>(dialog, "mpConfirmPwdEdit")->setText(confirmation);
+    QTest::mouseClick(ui<MyButton>(dialog, "mpCreateButton"), Qt::LeftButton);
     QVERIFY(settle(dialog, alerts, 0));
 
     QCOMPARE(alerts.texts, QStringList{alert});
-    QCOMPARE(dialog.mpEmailEdit->text(), nameAfter);
+    QCOMPARE(ui<QLineEdit>(dialog, "mpEmailEdit")->text(), nameAfter);
     QCOMPARE(!dialog.isVisible(), closed);
     QCOMPARE(dialog.result(), int(closed ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(sim.requests().size(), sent ? 1 : 0);
@@ -321,10 +321,10 @@ void MailTest::createDialogTransferFails()
     ModalRecorder alerts;
     NewEmailFormImpl dialog;
     dialog.show();
-    dialog.mpEmailEdit->setText(QStringLiteral("jean"));
-    dialog.mpPasswordEdit->setText(QStringLiteral("secret"));
-    dialog.mpConfirmPwdEdit->setText(QStringLiteral("secret"));
-    QTest::mouseClick(dialog.mpCreateButton, Qt::LeftButton);
+    ui<QLineEdit>(dialog, "mpEmailEdit")->setText(QStringLiteral("jean"));
+    ui<QLineEdit>(dialog, "mpPasswordEdit")->setText(QStringLiteral("secret"));
+    ui<QLineEdit>(dialog, "mpConfirmPwdEdit")->setText(QStringLiteral("secret"));
+    QTest::mouseClick(ui<MyButton>(dialog, "mpCreateButton"), Qt::LeftButton);
     QVERIFY(settle(dialog, alerts, 0));
 
     QCOMPARE(alerts.texts.size(), 1);

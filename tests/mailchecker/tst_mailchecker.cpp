@@ -76,7 +76,7 @@ bool runOnePass(MailChecker& checker, EventRecorder& recorder, int timeoutMs)
 void storeAccounts(const QList<QPair<QString, QString>>& accounts)
 {
     for (const auto& [login, password] : accounts)
-        Settings::setPassword(Settings::Key::MailAccounts + QLatin1Char('/') + login, password);
+        Settings::setPassword(Settings::Key::mailbox(login), password);
 }
 
 void MailCheckerTest::initTestCase()

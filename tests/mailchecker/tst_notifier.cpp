@@ -29,7 +29,9 @@ void pass(NotifierFormImpl& popup, const Unread& counts)
 
 QStringList shownLines(const NotifierFormImpl& popup)
 {
-    return popup.mpInfoBrowser->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return ui<QTextBrowser>(popup, "mpInfoBrowser")
+        ->toPlainText()
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -140,7 +142,7 @@ void MailCheckerTest::popupClosesByTimerOrButton()
 
     pass(popup, {{QStringLiteral("alain"), 1}});
     QVERIFY(popup.isVisible());
-    emit popup.mpQuitButton->clicked();
+    emit ui<MyButton>(popup, "mpQuitButton")->clicked();
     QVERIFY(!popup.isVisible());
     QVERIFY(!timer->isActive());
 }
@@ -151,7 +153,7 @@ void MailCheckerTest::popupLinkOpensTheMailbox()
     BrowserStub browser;
     NotifierFormImpl popup;
     pass(popup, {{QStringLiteral("demo"), 2}});
-    emit popup.mpInfoBrowser->anchorClicked(QUrl(QStringLiteral("#demo")));
+    emit ui<QTextBrowser>(popup, "mpInfoBrowser")->anchorClicked(QUrl(QStringLiteral("#demo")));
     QTRY_COMPARE(browser.urls.size(), 1);
     QVERIFY(popup.isVisible()); // the popup stays
 

@@ -89,10 +89,10 @@ void ParentalTest::setPasswordValidation()
 
     ParentalSetPwdFormImpl dialog;
     dialog.show();
-    dialog.mpPasswordText->setText(password);
-    dialog.mpConfirmText->setText(confirmation);
-    dialog.mpPassPhraseText->setText(phrase);
-    click(dialog.mpAcceptButton);
+    ui<QLineEdit>(dialog, "mpPasswordText")->setText(password);
+    ui<QLineEdit>(dialog, "mpConfirmText")->setText(confirmation);
+    ui<QLineEdit>(dialog, "mpPassPhraseText")->setText(phrase);
+    click(ui<MyButton>(dialog, "mpAcceptButton"));
 
     QCOMPARE(m_modals->texts, QStringList{message});
     QVERIFY(dialog.isVisible());
@@ -104,15 +104,15 @@ void ParentalTest::setPasswordStoresScrambled()
 {
     ParentalSetPwdFormImpl dialog;
     QVERIFY(dialog.isModal());
-    QVERIFY(!dialog.mpQuitButton->isVisibleTo(&dialog));
-    QCOMPARE(dialog.mpPasswordText->echoMode(), QLineEdit::Password);
-    QCOMPARE(dialog.mpConfirmText->echoMode(), QLineEdit::Password);
-    QCOMPARE(dialog.mpPassPhraseText->echoMode(), QLineEdit::Normal);
+    QVERIFY(!ui<MyButton>(dialog, "mpQuitButton")->isVisibleTo(&dialog));
+    QCOMPARE(ui<QLineEdit>(dialog, "mpPasswordText")->echoMode(), QLineEdit::Password);
+    QCOMPARE(ui<QLineEdit>(dialog, "mpConfirmText")->echoMode(), QLineEdit::Password);
+    QCOMPARE(ui<QLineEdit>(dialog, "mpPassPhraseText")->echoMode(), QLineEdit::Normal);
     dialog.show();
-    dialog.mpPasswordText->setText(QStringLiteral("Sésame"));
-    dialog.mpConfirmText->setText(QStringLiteral("Sésame"));
-    dialog.mpPassPhraseText->setText(QStringLiteral("le nom du chat"));
-    click(dialog.mpAcceptButton);
+    ui<QLineEdit>(dialog, "mpPasswordText")->setText(QStringLiteral("Sésame"));
+    ui<QLineEdit>(dialog, "mpConfirmText")->setText(QStringLiteral("Sésame"));
+    ui<QLineEdit>(dialog, "mpPassPhraseText")->setText(QStringLiteral("le nom du chat"));
+    click(ui<MyButton>(dialog, "mpAcceptButton"));
 
     QVERIFY(m_modals->texts.isEmpty());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -147,18 +147,18 @@ void ParentalTest::askPassword()
     Settings::setPassword(Key::ParentalPassword, QStringLiteral("Secret"));
     QPointer<ParentalAskPwdFormImpl> dialog = new ParentalAskPwdFormImpl;
     dialog->show();
-    QVERIFY(!dialog->mpErrorLabel->isVisible());
+    QVERIFY(!ui<QLabel>(dialog, "mpErrorLabel")->isVisible());
 
-    dialog->mpPasswordText->setText(QStringLiteral("secret"));
-    click(dialog->mpAcceptButton);
+    ui<QLineEdit>(dialog, "mpPasswordText")->setText(QStringLiteral("secret"));
+    click(ui<MyButton>(dialog, "mpAcceptButton"));
     QVERIFY(dialog->isVisible());
-    QVERIFY(dialog->mpErrorLabel->isVisible());
-    QCOMPARE(dialog->mpErrorLabel->text(), QStringLiteral("Mot de passe incorrect !"));
-    QCOMPARE(dialog->mpPasswordText->text(), QStringLiteral("secret"));
+    QVERIFY(ui<QLabel>(dialog, "mpErrorLabel")->isVisible());
+    QCOMPARE(ui<QLabel>(dialog, "mpErrorLabel")->text(), QStringLiteral("Mot de passe incorrect !"));
+    QCOMPARE(ui<QLineEdit>(dialog, "mpPasswordText")->text(), QStringLiteral("secret"));
     QVERIFY(m_modals->texts.isEmpty());
 
-    dialog->mpPasswordText->setText(QStringLiteral("Secret"));
-    click(dialog->mpAcceptButton);
+    ui<QLineEdit>(dialog, "mpPasswordText")->setText(QStringLiteral("Secret"));
+    click(ui<MyButton>(dialog, "mpAcceptButton"));
     QCOMPARE(m_modals->texts, QStringList{QStringLiteral("ParentalFormImpl")});
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 2000);
 }
@@ -181,7 +181,7 @@ void ParentalTest::reminder()
     Settings::setValue(Key::ParentalPassphrase, phrase);
     ParentalAskPwdFormImpl dialog;
     dialog.show();
-    click(dialog.mpForgetButton);
+    click(ui<MyButton>(dialog, "mpForgetButton"));
     QCOMPARE(m_modals->texts, QStringList{text});
     QVERIFY(dialog.isVisible());
 }
@@ -197,26 +197,26 @@ void ParentalTest::historyWindow()
     QVERIFY(window->isModal());
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(window->size(), QSize(433, 315));
-    QCOMPARE(window->mpHistoryList->font().family(), QStringLiteral("Arial"));
-    QCOMPARE(listed(window->mpHistoryList), shown);
+    QCOMPARE(ui<QListWidget>(window, "mpHistoryList")->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(listed(ui<QListWidget>(window, "mpHistoryList")), shown);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
     // One click opens the address.
-    QListWidget* list = window->mpHistoryList;
+    QListWidget* list = ui<QListWidget>(window, "mpHistoryList");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QCOMPARE(m_urls.urls, QList<QUrl>{QUrl(shown[1])});
     window->showUrl(nullptr);
     QCOMPARE(m_urls.urls.size(), 1);
 
     // Erasing leaves the list as it was; the next window shows nothing.
-    click(window->mpClearButton);
+    click(ui<MyButton>(window, "mpClearButton"));
     QVERIFY(m_modals->texts.isEmpty());
-    QCOMPARE(listed(window->mpHistoryList), shown);
+    QCOMPARE(listed(ui<QListWidget>(window, "mpHistoryList")), shown);
     window->reject();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
     ParentalFormImpl reopened;
-    QCOMPARE(reopened.mpHistoryList->count(), 0);
+    QCOMPARE(ui<QListWidget>(reopened, "mpHistoryList")->count(), 0);
 }
 
 void ParentalTest::clearRefusedWhileRunning()
@@ -227,18 +227,19 @@ void ParentalTest::clearRefusedWhileRunning()
                         profile + QStringLiteral("/lock")));
 
     ParentalFormImpl window;
-    click(window.mpClearButton);
+    click(ui<MyButton>(window, "mpClearButton"));
     QCOMPARE(m_modals->texts, QStringList{QStringLiteral("Fermez Firefox puis recommencez.")});
     ParentalFormImpl reopened;
-    QCOMPARE(listed(reopened.mpHistoryList), QStringList{QStringLiteral("http://kept.example.org/")});
+    QCOMPARE(listed(ui<QListWidget>(reopened, "mpHistoryList")),
+             QStringList{QStringLiteral("http://kept.example.org/")});
 
     // Once the browser has closed and taken its lock away, erasing goes through.
     QVERIFY(QFile::remove(profile + QStringLiteral("/lock")));
     m_modals->texts.clear();
-    click(window.mpClearButton);
+    click(ui<MyButton>(window, "mpClearButton"));
     QVERIFY(m_modals->texts.isEmpty());
     ParentalFormImpl emptied;
-    QCOMPARE(emptied.mpHistoryList->count(), 0);
+    QCOMPARE(ui<QListWidget>(emptied, "mpHistoryList")->count(), 0);
 }
 
 // The demo points the program at a home of its own; the user's browsers stay out of it.
@@ -251,5 +252,6 @@ void ParentalTest::browserHomeSetting()
              {QStringLiteral("http://demo.example.org/")});
     Settings::setValue(Key::ParentalBrowserHome, demoHome);
     ParentalFormImpl window;
-    QCOMPARE(listed(window.mpHistoryList), QStringList{QStringLiteral("http://demo.example.org/")});
+    QCOMPARE(listed(ui<QListWidget>(window, "mpHistoryList")),
+             QStringList{QStringLiteral("http://demo.example.org/")});
 }

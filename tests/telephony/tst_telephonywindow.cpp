@@ -105,37 +105,40 @@ private slots:
         for (const QPushButton* toggle : window.toggleButtons())
             toggles << toggle->isChecked();
         QCOMPARE(toggles, (QList<bool>{false, false, false, true, true, false, true, false, true}));
-        const QStringList texts{window.mpAppSortEdit->text(), window.mpOccupEdit->text(),
-                                window.mpInconEdit->text(), window.mpNonRepEdit->text(),
-                                window.mpDelaiEdit->text()};
+        const QStringList texts{
+            ui<QLineEdit>(window, "mpAppSortEdit")->text(), ui<QLineEdit>(window, "mpOccupEdit")->text(),
+            ui<QLineEdit>(window, "mpInconEdit")->text(), ui<QLineEdit>(window, "mpNonRepEdit")->text(),
+            ui<QLineEdit>(window, "mpDelaiEdit")->text()};
         QCOMPARE(texts, (QStringList{"", "", "", "0612345678", "15"}));
 
-        const QList<int> types{window.mpType1Combo->currentIndex(), window.mpType2Combo->currentIndex(),
-                               window.mpType3Combo->currentIndex(), window.mpType4Combo->currentIndex()};
+        const QList<int> types{ui<QComboBox>(window, "mpType1Combo")->currentIndex(),
+                               ui<QComboBox>(window, "mpType2Combo")->currentIndex(),
+                               ui<QComboBox>(window, "mpType3Combo")->currentIndex(),
+                               ui<QComboBox>(window, "mpType4Combo")->currentIndex()};
         QCOMPARE(types, (QList<int>{1, 2, -1, 0}));
-        QCOMPARE(window.mpEmail1Edit->text(), QStringLiteral("jean.dupont@free.fr"));
-        for (QWidget* hidden :
-             {static_cast<QWidget*>(window.mpType1Combo), static_cast<QWidget*>(window.mpEmail4Edit),
-              static_cast<QWidget*>(window.mpNotificationLabel)})
+        QCOMPARE(ui<QLineEdit>(window, "mpEmail1Edit")->text(), QStringLiteral("jean.dupont@free.fr"));
+        for (QWidget* hidden : {static_cast<QWidget*>(ui<QComboBox>(window, "mpType1Combo")),
+                                static_cast<QWidget*>(ui<QLineEdit>(window, "mpEmail4Edit")),
+                                static_cast<QWidget*>(ui<QLabel>(window, "mpNotificationLabel"))})
             QVERIFY(hidden->isHidden());
 
-        const QString list = window.mpMessagesBrowser->toPlainText().trimmed();
+        const QString list = ui<QTextBrowser>(window, "mpMessagesBrowser")->toPlainText().trimmed();
         QVERIFY2(list.startsWith(QStringLiteral("Liste des messages pour le 0145678912")), qPrintable(list));
         QCOMPARE(list.count(QStringLiteral("Ecouter")), 3);
         QCOMPARE(list.count(QStringLiteral("Effacer")), 3);
-        QVERIFY(shows(window.mpAnonymesChkBox, QStringLiteral("on.png")));
-        QCOMPARE(colourOf(window.mpAnonymesChkBox), QColor(91, 175, 0));
-        QVERIFY(shows(window.mpAbsentChkBox, QStringLiteral("off.png")));
-        QCOMPARE(colourOf(window.mpAbsentChkBox), QColor(196, 0, 0));
+        QVERIFY(shows(ui<QPushButton>(window, "mpAnonymesChkBox"), QStringLiteral("on.png")));
+        QCOMPARE(colourOf(ui<QPushButton>(window, "mpAnonymesChkBox")), QColor(91, 175, 0));
+        QVERIFY(shows(ui<QPushButton>(window, "mpAbsentChkBox"), QStringLiteral("off.png")));
+        QCOMPARE(colourOf(ui<QPushButton>(window, "mpAbsentChkBox")), QColor(196, 0, 0));
 
         // Closing only hides it; showing it again keeps what was read and reads nothing.
-        QTest::mouseClick(window.mpQuitButton, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(ui<MyButton>(window, "mpQuitButton"), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!window.isVisible());
         QVERIFY(!window.testAttribute(Qt::WA_DeleteOnClose));
         window.show();
         QVERIFY(transfersIdle(&window));
         QCOMPARE(m_sim.requests().size(), 3);
-        QVERIFY(window.mpTransRepChkBox->isChecked());
+        QVERIFY(ui<QPushButton>(window, "mpTransRepChkBox")->isChecked());
     }
 
     void openedOnceForTheRun()
@@ -207,14 +210,15 @@ private slots:
             if (toggles[i] >= 0)
                 window->toggleButtons()[i]->setChecked(toggles[i]);
         }
-        QLineEdit* edits[] = {window->mpAppSortEdit, window->mpOccupEdit, window->mpInconEdit,
-                              window->mpNonRepEdit, window->mpDelaiEdit};
+        QLineEdit* edits[] = {ui<QLineEdit>(window, "mpAppSortEdit"), ui<QLineEdit>(window, "mpOccupEdit"),
+                              ui<QLineEdit>(window, "mpInconEdit"), ui<QLineEdit>(window, "mpNonRepEdit"),
+                              ui<QLineEdit>(window, "mpDelaiEdit")};
         for (int i = 0; i < 5; ++i) {
             if (!texts[i].isNull())
                 edits[i]->setText(texts[i]);
         }
         ModalRecorder recorder;
-        QTest::mouseClick(window->mpSaveButton, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(ui<MyButton>(window, "mpSaveButton"), Qt::LeftButton, {}, QPoint(5, 5));
         const bool bothSaved = !notificationQuery.isNull();
         QVERIFY(handle(window.get(), bothSaved ? 2 : 1));
 
@@ -225,14 +229,14 @@ private slots:
         QCOMPARE(recorder.texts, QStringList{alert});
         // Saved: hidden. Refused: open, with the values as typed for another try.
         QCOMPARE(window->isVisible(), !bothSaved);
-        QCOMPARE(window->mpAppSortEdit->text(), texts[0].isNull() ? QString() : texts[0]);
+        QCOMPARE(ui<QLineEdit>(window, "mpAppSortEdit")->text(), texts[0].isNull() ? QString() : texts[0]);
     }
 
     void notificationSaveRefused()
     {
         std::unique_ptr<TelephonyFormImpl> window = loaded(QStringLiteral("emailinvalide"));
         QVERIFY(window);
-        QCOMPARE(window->mpEmail2Edit->text(), QStringLiteral("jean.dupont"));
+        QCOMPARE(ui<QLineEdit>(window, "mpEmail2Edit")->text(), QStringLiteral("jean.dupont"));
         ModalRecorder recorder;
         window->saveConfiguration();
         QVERIFY(handle(window.get(), 2));
@@ -273,7 +277,7 @@ private slots:
         useAccount(QStringLiteral("demo"));
         window.show();
         QVERIFY(handle(&window, 3));
-        QVERIFY(window.mpTransRepChkBox->isChecked());
+        QVERIFY(ui<QPushButton>(window, "mpTransRepChkBox")->isChecked());
     }
 
     void saveTransferFails()
@@ -286,7 +290,7 @@ private slots:
         QVERIFY(handle(window.get(), 1));
         QCOMPARE(recorder.texts, QStringList{m_fetchFailed});
         QVERIFY(!window->isVisible());
-        QVERIFY(window->mpTransRepChkBox->isChecked());
+        QVERIFY(ui<QPushButton>(window, "mpTransRepChkBox")->isChecked());
     }
 
     void saveWhileLoadingIsIgnored()
@@ -306,14 +310,16 @@ private slots:
         QVERIFY(window);
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-        emit window->mpMessagesBrowser->anchorClicked(
-            QUrl(QStringLiteral("ecoute_message.pl?id=48213&msg=2")));
+        emit ui<QTextBrowser>(window, "mpMessagesBrowser")
+            ->anchorClicked(QUrl(QStringLiteral("ecoute_message.pl?id=48213&msg=2")));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(catcher.urls,
                  (QList<QUrl>{QUrl(QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST
                                                   "/admin/tel/ecoute_message.pl?id=48213&msg=2"))}));
-        QVERIFY(window->mpMessagesBrowser->toPlainText().trimmed().startsWith(
-            QStringLiteral("Liste des messages pour le")));
+        QVERIFY(ui<QTextBrowser>(window, "mpMessagesBrowser")
+                    ->toPlainText()
+                    .trimmed()
+                    .startsWith(QStringLiteral("Liste des messages pour le")));
         QVERIFY(m_sim.requests().isEmpty());
     }
 

@@ -22,7 +22,8 @@ const QByteArray Freebox = "http://" TAVLIN_WEB_HOST "/icoreseaufree/majfbx.txt"
 
 QStringList labelTexts(const NetworkInformationFormImpl* window)
 {
-    return {window->mpNetworkLabel->text(), window->mpFreeLabel->text(), window->mpFreeboxLabel->text()};
+    return {ui<QLabel>(window, "mpNetworkLabel")->text(), ui<QLabel>(window, "mpFreeLabel")->text(),
+            ui<QLabel>(window, "mpFreeboxLabel")->text()};
 }
 } // namespace
 
@@ -123,10 +124,11 @@ void NewsTest::windowFromSimulator()
     QCOMPARE(window->size(), QSize(558, 426));
     QCOMPARE(window->windowTitle(), QStringLiteral("Tavlin - Réseaux Free"));
     QTRY_COMPARE_WITH_TIMEOUT(window->pendingReplies(), 0, Timeout);
-    QVERIFY(
-        window->mpNetworkLabel->text().startsWith(QStringLiteral("<b>État du réseau : normal</b>\r<BR>")));
-    QVERIFY(window->mpFreeLabel->text().contains(QStringLiteral("<b>Freebox</b>")));
-    QVERIFY(window->mpFreeboxLabel->text().contains(QStringLiteral("micrologiciel")));
+    QVERIFY(ui<QLabel>(window, "mpNetworkLabel")
+                ->text()
+                .startsWith(QStringLiteral("<b>État du réseau : normal</b>\r<BR>")));
+    QVERIFY(ui<QLabel>(window, "mpFreeLabel")->text().contains(QStringLiteral("<b>Freebox</b>")));
+    QVERIFY(ui<QLabel>(window, "mpFreeboxLabel")->text().contains(QStringLiteral("micrologiciel")));
     // Opening it again only raises it.
     QCOMPARE(openWindow(), window);
     QVERIFY(transfersIdle(window));
@@ -149,16 +151,16 @@ void NewsTest::repliesInAnyOrder()
         (QStringList{QString(), QString(), QStringLiteral("Mise à jour\r<BR><b>1.2</b>\r<BR>")}), Timeout);
     QVERIFY(QApplication::overrideCursor());
     server.answer(Network, "un\r\ndeux\r\ntrois");
-    QTRY_COMPARE_WITH_TIMEOUT(window->mpNetworkLabel->text(), QStringLiteral("un\r<BR>deux\r<BR>trois"),
-                              Timeout);
-    QVERIFY(window->mpFreeLabel->text().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(ui<QLabel>(window, "mpNetworkLabel")->text(),
+                              QStringLiteral("un\r<BR>deux\r<BR>trois"), Timeout);
+    QVERIFY(ui<QLabel>(window, "mpFreeLabel")->text().isEmpty());
     QVERIFY(QApplication::overrideCursor());
     server.answer(Free, "<i>Nouveau</i>");
     QTRY_COMPARE_WITH_TIMEOUT(window->pendingReplies(), 0, Timeout);
-    QCOMPARE(window->mpFreeLabel->text(), QStringLiteral("<i>Nouveau</i>"));
+    QCOMPARE(ui<QLabel>(window, "mpFreeLabel")->text(), QStringLiteral("<i>Nouveau</i>"));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
-    QCOMPARE(window->mpFreeLabel->textFormat(), Qt::AutoText);
-    QVERIFY(Qt::mightBeRichText(window->mpNetworkLabel->text()));
+    QCOMPARE(ui<QLabel>(window, "mpFreeLabel")->textFormat(), Qt::AutoText);
+    QVERIFY(Qt::mightBeRichText(ui<QLabel>(window, "mpNetworkLabel")->text()));
 }
 
 void NewsTest::emptyFileIsNoFailure()
@@ -185,7 +187,8 @@ void NewsTest::failureAfterSuccessCloses()
     QPointer<NetworkInformationFormImpl> window = openWindow();
     QTRY_COMPARE_WITH_TIMEOUT(server.held(), 3, Timeout);
     server.answer(Network, "premier");
-    QTRY_COMPARE_WITH_TIMEOUT(window->mpNetworkLabel->text(), QStringLiteral("premier"), Timeout);
+    QTRY_COMPARE_WITH_TIMEOUT(ui<QLabel>(window, "mpNetworkLabel")->text(), QStringLiteral("premier"),
+                              Timeout);
     server.fail(Free);
     QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
     QCOMPARE(modals.texts, QStringList{QStringLiteral(

@@ -260,7 +260,7 @@ RateFormImpl* RateTest::openWindow()
 // Presses the start button; the download then lasts `elapsedMs` on the stopwatch.
 void RateTest::startTest(RateFormImpl* window, qint64 elapsedMs)
 {
-    QTest::mouseClick(window->mpStartButton, Qt::LeftButton);
+    QTest::mouseClick(ui<MyButton>(window, "mpStartButton"), Qt::LeftButton);
     now += elapsedMs;
 }
 
@@ -271,13 +271,13 @@ void RateTest::windowAtRest()
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(window->size(), QSize(407, 223));
     QCOMPARE(window->windowTitle(), QStringLiteral("Tavlin - Test du débit"));
-    QCOMPARE(window->mpStartButton->text(), QStringLiteral("Effectuer le test"));
-    QVERIFY(window->mpStartButton->isEnabled());
-    QVERIFY(window->mpProgressLabel->isHidden());
-    QCOMPARE(window->mpResultLabel->text(),
+    QCOMPARE(ui<MyButton>(window, "mpStartButton")->text(), QStringLiteral("Effectuer le test"));
+    QVERIFY(ui<MyButton>(window, "mpStartButton")->isEnabled());
+    QVERIFY(ui<QLabel>(window, "mpProgressLabel")->isHidden());
+    QCOMPARE(ui<QLabel>(window, "mpResultLabel")->text(),
              QStringLiteral(
                  "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR> (Test non effectué.)"));
-    QVERIFY(window->mpCommentLabel->text().isEmpty());
+    QVERIFY(ui<QLabel>(window, "mpCommentLabel")->text().isEmpty());
     QCOMPARE(WindowOpener::open<RateFormImpl>(nullptr), window);
     QVERIFY(m_sim.requests().isEmpty());
 }
@@ -286,27 +286,28 @@ void RateTest::repeatedTests()
 {
     RateFormImpl* window = openWindow();
     startTest(window, 41000);
-    QVERIFY(!window->mpStartButton->isEnabled());
-    QCOMPARE(window->mpStartButton->text(), QStringLiteral("Test en cours..."));
-    QVERIFY(window->mpProgressLabel->isVisible());
+    QVERIFY(!ui<MyButton>(window, "mpStartButton")->isEnabled());
+    QCOMPARE(ui<MyButton>(window, "mpStartButton")->text(), QStringLiteral("Test en cours..."));
+    QVERIFY(ui<QLabel>(window, "mpProgressLabel")->isVisible());
     QVERIFY(QApplication::overrideCursor());
-    QTRY_VERIFY_WITH_TIMEOUT(window->mpStartButton->isEnabled(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ui<MyButton>(window, "mpStartButton")->isEnabled(), Timeout);
     QCOMPARE(
-        window->mpResultLabel->text(),
+        ui<QLabel>(window, "mpResultLabel")->text(),
         QStringLiteral(
             "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 Kbits/s, soit 99 Ko/s."));
-    QCOMPARE(window->mpCommentLabel->text(),
+    QCOMPARE(ui<QLabel>(window, "mpCommentLabel")->text(),
              QStringLiteral("Débit équivalent à\u00a0 l'offre Free ADSL 1024."));
-    QCOMPARE(window->mpStartButton->text(), QStringLiteral("Effectuer le test"));
-    QCOMPARE(window->mpProgressLabel->size(), QSize(353, 8));
+    QCOMPARE(ui<MyButton>(window, "mpStartButton")->text(), QStringLiteral("Effectuer le test"));
+    QCOMPARE(ui<QLabel>(window, "mpProgressLabel")->size(), QSize(353, 8));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 
     startTest(window, 250);
-    QTRY_VERIFY_WITH_TIMEOUT(window->mpStartButton->isEnabled(), Timeout);
-    QCOMPARE(window->mpResultLabel->text(),
+    QTRY_VERIFY_WITH_TIMEOUT(ui<MyButton>(window, "mpStartButton")->isEnabled(), Timeout);
+    QCOMPARE(ui<QLabel>(window, "mpResultLabel")->text(),
              QStringLiteral("Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>131072 Kbits/s, "
                             "soit 16384 Ko/s."));
-    QCOMPARE(window->mpCommentLabel->text(), QStringLiteral("Débit exceptionnel avec l'offre Free ADSL TV."));
+    QCOMPARE(ui<QLabel>(window, "mpCommentLabel")->text(),
+             QStringLiteral("Débit exceptionnel avec l'offre Free ADSL TV."));
 
     const QByteArray request = "GET http://" + RateHost + "/4096.rnd HTTP/1.1\r\nHost: " + RateHost +
                                "\r\nContent-Length: 0\r\n\r\n";
@@ -318,9 +319,9 @@ void RateTest::progressFollowsDownload()
     // Slow enough that the body comes in many pieces.
     m_sim.setRateLimit(4'000'000);
     RateFormImpl* window = openWindow();
-    WidthLog log(window->mpProgressLabel);
+    WidthLog log(ui<QLabel>(window, "mpProgressLabel"));
     startTest(window, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(window->mpStartButton->isEnabled(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ui<MyButton>(window, "mpStartButton")->isEnabled(), Timeout);
     QVERIFY(log.widths.size() > 3);
     QCOMPARE(log.widths.first(), 0);
     QCOMPARE(log.widths.last(), 353);
@@ -345,7 +346,7 @@ void RateTest::failureOnSecondTestAlertsOnce()
     ModalRecorder modals;
     QPointer<RateFormImpl> window = openWindow();
     startTest(window, 2000);
-    QTRY_VERIFY_WITH_TIMEOUT(window->mpStartButton->isEnabled(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ui<MyButton>(window, "mpStartButton")->isEnabled(), Timeout);
     TestEnvironment::useLoopbackProxy(closedPort());
     startTest(window, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);

@@ -228,12 +228,12 @@ void TvGuideTest::remoteWindow()
     QVERIFY(!outline.contains(QPoint(0, 0)));
     QVERIFY(!outline.contains(QPoint(157, 435)));
     QVERIFY(outline.contains(QPoint(79, 218)));
-    QCOMPARE(window->mpRightButton->id(), 1);
-    QCOMPARE(window->mpLeftButton->id(), -1);
-    QCOMPARE(window->mpUpButton->id(), 1);
-    QCOMPARE(window->mpDownButton->id(), -1);
-    QCOMPARE(window->mp2024Button->id(), 6);
-    QVERIFY(window->mpProgramEdit->toPlainText().isEmpty());
+    QCOMPARE(ui<MyButton>(window, "mpRightButton")->id(), 1);
+    QCOMPARE(ui<MyButton>(window, "mpLeftButton")->id(), -1);
+    QCOMPARE(ui<MyButton>(window, "mpUpButton")->id(), 1);
+    QCOMPARE(ui<MyButton>(window, "mpDownButton")->id(), -1);
+    QCOMPARE(ui<MyButton>(window, "mp2024Button")->id(), 6);
+    QVERIFY(ui<QTextEdit>(window, "mpProgramEdit")->toPlainText().isEmpty());
     QCOMPARE(window->channel(), 0);
     QCOMPARE(window->slot(), 0);
 }
@@ -251,7 +251,7 @@ void TvGuideTest::keysOnRemote()
 
     TVFormImpl* window = openWindow();
     press(window, keys);
-    QCOMPARE(window->mpChannelLabel->text(), label);
+    QCOMPARE(ui<QLabel>(window, "mpChannelLabel")->text(), label);
     QCOMPARE(window->channel(), channel);
 }
 
@@ -262,7 +262,7 @@ void TvGuideTest::scheduleKeys()
                               "mp1216Button", "mp1620Button", "mp2024Button"};
     for (int i = 0; i < keys.size(); ++i) {
         click(window, keys[i]);
-        QCOMPARE(window->mpScheduleLabel->text(), ChannelRules::slotText(i + 1));
+        QCOMPARE(ui<QLabel>(window, "mpScheduleLabel")->text(), ChannelRules::slotText(i + 1));
         QCOMPARE(window->slot(), i + 1);
     }
 }
@@ -300,15 +300,17 @@ void TvGuideTest::programmeShown()
     press(window, QStringLiteral("7"));
     click(window, QStringLiteral("mp2024Button"));
     click(window, QStringLiteral("mpOKButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(window->mpProgramEdit->toPlainText().contains("La lanterne magique"), Timeout);
-    QVERIFY(!window->mpProgramEdit->toPlainText().contains(QStringLiteral("<b>")));
-    QVERIFY(window->mpProgramEdit->toHtml().contains(QStringLiteral("font-weight")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ui<QTextEdit>(window, "mpProgramEdit")->toPlainText().contains("La lanterne magique"), Timeout);
+    QVERIFY(!ui<QTextEdit>(window, "mpProgramEdit")->toPlainText().contains(QStringLiteral("<b>")));
+    QVERIFY(ui<QTextEdit>(window, "mpProgramEdit")->toHtml().contains(QStringLiteral("font-weight")));
 
     press(window, QStringLiteral("001"));
     click(window, QStringLiteral("mp0004Button"));
     click(window, QStringLiteral("mpOKButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(window->mpProgramEdit->toPlainText().contains("Reportages"), Timeout);
-    const QString text = window->mpProgramEdit->toPlainText();
+    QTRY_VERIFY_WITH_TIMEOUT(ui<QTextEdit>(window, "mpProgramEdit")->toPlainText().contains("Reportages"),
+                             Timeout);
+    const QString text = ui<QTextEdit>(window, "mpProgramEdit")->toPlainText();
     QVERIFY2(!text.contains(QStringLiteral("Ciné-minuit")) && !text.contains(QStringLiteral("Cinéclub")),
              qPrintable(text));
     QCOMPARE(m_sim.requests(), (QList<QByteArray>{guideRequest(7, 6), guideRequest(1, 1)}));
@@ -320,8 +322,9 @@ void TvGuideTest::transferFailureKeepsText()
     press(window, QStringLiteral("2"));
     click(window, QStringLiteral("mp1216Button"));
     click(window, QStringLiteral("mpOKButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(window->mpProgramEdit->toPlainText().contains("Deuxième Vague"), Timeout);
-    const QString shown = window->mpProgramEdit->toPlainText();
+    QTRY_VERIFY_WITH_TIMEOUT(ui<QTextEdit>(window, "mpProgramEdit")->toPlainText().contains("Deuxième Vague"),
+                             Timeout);
+    const QString shown = ui<QTextEdit>(window, "mpProgramEdit")->toPlainText();
 
     ModalRecorder modals;
     QTcpServer closed;
@@ -334,7 +337,7 @@ void TvGuideTest::transferFailureKeepsText()
     // The transfer's own reason follows.
     QVERIFY2(modals.texts[0].startsWith(prefix) && modals.texts[0].size() > prefix.size(),
              qPrintable(modals.texts[0]));
-    QCOMPARE(window->mpProgramEdit->toPlainText(), shown);
+    QCOMPARE(ui<QTextEdit>(window, "mpProgramEdit")->toPlainText(), shown);
     QVERIFY(window->isVisible());
 }
 
@@ -344,8 +347,8 @@ void TvGuideTest::scrollKeys()
     QStringList lines;
     for (int i = 0; i < 40; ++i)
         lines << QStringLiteral("ligne %1").arg(i);
-    window->mpProgramEdit->setPlainText(lines.join(QLatin1Char('\n')));
-    QScrollBar* bar = window->mpProgramEdit->verticalScrollBar();
+    ui<QTextEdit>(window, "mpProgramEdit")->setPlainText(lines.join(QLatin1Char('\n')));
+    QScrollBar* bar = ui<QTextEdit>(window, "mpProgramEdit")->verticalScrollBar();
     QCOMPARE(bar->value(), 0);
     click(window, QStringLiteral("mpDownButton"));
     click(window, QStringLiteral("mpDownButton"));
@@ -365,8 +368,8 @@ void TvGuideTest::closingOnlyHides()
     QVERIFY(window);
     QCOMPARE(WindowOpener::open<TVFormImpl>(nullptr), window.data());
     QVERIFY(window->isVisible());
-    QCOMPARE(window->mpChannelLabel->text(), QStringLiteral("42"));
-    QCOMPARE(window->mpScheduleLabel->text(), QStringLiteral("08-12h"));
+    QCOMPARE(ui<QLabel>(window, "mpChannelLabel")->text(), QStringLiteral("42"));
+    QCOMPARE(ui<QLabel>(window, "mpScheduleLabel")->text(), QStringLiteral("08-12h"));
 }
 
 TAVLIN_TEST_MAIN(TvGuideTest)

@@ -206,9 +206,9 @@ private slots:
                 return;
             sawAlert = alert->isModal() && alert->text() == QLatin1String("Bonjour");
             if (how == 0)
-                QTest::mouseClick(alert->mpOkButton, Qt::LeftButton, {}, QPoint(3, 3));
+                QTest::mouseClick(ui<MyButton>(alert, "mpOkButton"), Qt::LeftButton, {}, QPoint(3, 3));
             else
-                QTest::keyRelease(alert->mpMsgLabel, Qt::Key(how));
+                QTest::keyRelease(ui<QLabel>(alert, "mpMsgLabel"), Qt::Key(how));
         });
         // Returns only once the alert is closed.
         AlertFormImpl::alert(nullptr, QStringLiteral("Bonjour"));
@@ -222,10 +222,12 @@ private slots:
         const QString longText =
             QString(QStringLiteral("Un message assez long pour ne pas tenir. ")).repeated(4);
         AlertFormImpl wrapped(nullptr, longText);
-        const int width = broken.mpMsgLabel->width();
-        QVERIFY(broken.mpMsgLabel->heightForWidth(width) > single.mpMsgLabel->heightForWidth(width));
-        QVERIFY(!broken.mpMsgLabel->text().isEmpty());
-        QVERIFY(wrapped.mpMsgLabel->heightForWidth(width) > single.mpMsgLabel->heightForWidth(width));
+        const int width = ui<QLabel>(broken, "mpMsgLabel")->width();
+        QVERIFY(ui<QLabel>(broken, "mpMsgLabel")->heightForWidth(width) >
+                ui<QLabel>(single, "mpMsgLabel")->heightForWidth(width));
+        QVERIFY(!ui<QLabel>(broken, "mpMsgLabel")->text().isEmpty());
+        QVERIFY(ui<QLabel>(wrapped, "mpMsgLabel")->heightForWidth(width) >
+                ui<QLabel>(single, "mpMsgLabel")->heightForWidth(width));
     }
 
     void collectionImages_data();
