@@ -3,6 +3,7 @@
 #include "app/mainformimpl.h"
 #include "base/settings.h"
 #include "billing/invoicesformimpl.h"
+#include "common/testsupport.h"
 #include "config/configurationformimpl.h"
 #include "line/activationformimpl.h"
 #include "line/featuresformimpl.h"

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 

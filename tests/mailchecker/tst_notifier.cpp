@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "app/trayicon.h"
 #include "base/settings.h"
+#include "common/testsupport.h"
 #include "imapsim.h"
 #include "mail/browserstub.h"
 #include "mail/mailchecker.h"
