@@ -23,9 +23,11 @@ public:
     explicit InvoicesFormImpl(QWidget* parent = nullptr);
     ~InvoicesFormImpl() override;
 
-public slots:
-    void printInvoicesData(bool error);
+    // Opens an entry of the list in the browser; false when it names no invoice.
     bool showInvoice(QListWidgetItem* item);
+
+private:
+    void printInvoicesData(bool error);
     void getInvoicesData();
     void printPhoneData(bool error);
     void getPhoneData(const QString& path);

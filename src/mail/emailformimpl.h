@@ -14,7 +14,7 @@ public:
     // Top-level whatever `parent` is, and destroyed when closed.
     explicit EmailFormImpl(QWidget* parent = nullptr);
 
-public slots:
+private:
     void addEmailAccount();
     void removeEmailAccount();
     void openMailBox();

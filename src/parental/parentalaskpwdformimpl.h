@@ -14,10 +14,9 @@ public:
     // The reminder sentence around the stored phrase.
     static QString reminderText(const QString& passPhrase);
 
-public slots:
+private:
     void checkPassword();
     void retrievePassword();
 
-private:
     Ui::ParentalAskPwdForm m_ui;
 };

@@ -11,10 +11,10 @@ class ParentalFormImpl : public QDialog
 public:
     explicit ParentalFormImpl(QWidget* parent = nullptr);
 
-public slots:
-    void clearHistory();
     void showUrl(QListWidgetItem* item);
 
 private:
+    void clearHistory();
+
     Ui::ParentalForm m_ui;
 };

@@ -31,7 +31,6 @@ TVFormImpl::TVFormImpl(QWidget*) : QDialog(nullptr), m_fetch(new PageFetch(this)
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     Frameless::setupWindow(this, QStringLiteral("telecommande.png"), false);
     shapeFromSkin();
-    setUpKeys();
 
     QPalette screen = m_ui.mpProgramEdit->palette();
     screen.setBrush(QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("tv_edit_fond.png"))));
@@ -58,34 +57,6 @@ void TVFormImpl::shapeFromSkin()
     if (outline.isNull())
         outline = QBitmap::fromImage(skin.toImage().createHeuristicMask(true));
     setMask(outline);
-}
-
-void TVFormImpl::setUpKeys()
-{
-    const struct
-    {
-        MyButton* key;
-        const char* image;
-        int id;
-    } keys[] = {
-        {m_ui.mp0Button, "0.png", 0},          {m_ui.mp1Button, "1.png", 1},
-        {m_ui.mp2Button, "2.png", 2},          {m_ui.mp3Button, "3.png", 3},
-        {m_ui.mp4Button, "4.png", 4},          {m_ui.mp5Button, "5.png", 5},
-        {m_ui.mp6Button, "6.png", 6},          {m_ui.mp7Button, "7.png", 7},
-        {m_ui.mp8Button, "8.png", 8},          {m_ui.mp9Button, "9.png", 9},
-        {m_ui.mpLeftButton, "gauche.png", -1}, {m_ui.mpRightButton, "droite.png", 1},
-        {m_ui.mpUpButton, "haut.png", 1},      {m_ui.mpDownButton, "bas.png", -1},
-        {m_ui.mp0004Button, "00-04.png", 1},   {m_ui.mp0408Button, "04-08.png", 2},
-        {m_ui.mp0812Button, "08-12.png", 3},   {m_ui.mp1216Button, "12-16.png", 4},
-        {m_ui.mp1620Button, "16-20.png", 5},   {m_ui.mp2024Button, "20-24.png", 6},
-        {m_ui.mpOKButton, "tv_ok.png", 0},
-    };
-    for (const auto& key : keys) {
-        key.key->setPixmap(QString::fromLatin1(key.image));
-        key.key->setId(key.id);
-    }
-    m_ui.mpQuitButton->setPixmap(QStringLiteral("tv_close.png"));
-    m_ui.mpQuitButton->setPressedPixmap(QStringLiteral("tv_close.png"));
 }
 
 void TVFormImpl::selectChannel(int digit)

@@ -18,7 +18,7 @@ public:
     int channel() const { return m_channel; }
     int slot() const { return m_slot; }
 
-public slots:
+private:
     void selectChannel(int digit);
     void selectSchedule(int slot);
     void changeChannel(int step);
@@ -30,7 +30,6 @@ private slots:
 
 private:
     void shapeFromSkin();
-    void setUpKeys();
 
     PageFetch* m_fetch;
     int m_channel = 0;

@@ -13,6 +13,8 @@ class MyButton : public QWidget
     Q_PROPERTY(QString image READ image WRITE setPixmap)
     Q_PROPERTY(QString pressedImage READ pressedImage WRITE setPressedPixmap)
     Q_PROPERTY(QString description READ description WRITE setDescription)
+    // Sent with clicked(int), for windows that route a group of buttons to one slot.
+    Q_PROPERTY(int id READ id WRITE setId)
 public:
     explicit MyButton(QWidget* parent = nullptr, const char* name = nullptr);
 
