@@ -4,6 +4,7 @@
 // With --leak-passes N it only runs N checker passes and N stops, for valgrind to watch.
 #include "base/settings.h"
 #include "dovecotharness.h"
+#include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
 
 #include <QCoreApplication>
@@ -29,13 +30,12 @@ public:
     QEventLoop loop;
     int total = 0;
 
-protected:
-    void customEvent(QEvent* event) override
+    void watch(MailChecker& checker)
     {
-        if (event->type() == MailCountEvent::Kind)
-            total += static_cast<MailCountEvent*>(event)->count();
-        else if (event->type() == MailCheckDoneEvent::Kind)
-            loop.quit();
+        connect(&checker, &MailChecker::mailboxChecked, this,
+                [this](const QString&, int unread, const QString&) { total += unread; });
+        connect(&checker, &MailChecker::passFinished, &loop, &QEventLoop::quit);
+        checker.setMailboxes(MailAccounts::credentials());
     }
 };
 
@@ -49,7 +49,8 @@ double median(QList<double> values)
 double checkerPass(const DovecotHarness& dovecot, int& total)
 {
     PassWatcher watcher;
-    MailChecker checker(&watcher, QStringLiteral("127.0.0.1"), dovecot.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), dovecot.port());
+    watcher.watch(checker);
     checker.setCaCertificates(dovecot.caCertificates());
     QElapsedTimer clock;
     clock.start();
@@ -84,7 +85,8 @@ double stopLatency()
     QTcpServer silent;
     silent.listen(QHostAddress::LocalHost, 0);
     PassWatcher watcher;
-    MailChecker checker(&watcher, QStringLiteral("127.0.0.1"), silent.serverPort());
+    MailChecker checker(QStringLiteral("127.0.0.1"), silent.serverPort());
+    watcher.watch(checker);
     checker.start();
     while (!silent.hasPendingConnections())
         silent.waitForNewConnection(100);

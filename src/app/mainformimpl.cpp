@@ -135,7 +135,7 @@ void MainFormImpl::setInfoText(const QString& text)
 bool MainFormImpl::hasAccount() const
 {
     return !Settings::string(Settings::Key::AccountLogin).isNull() ||
-           !Settings::string(Settings::Key::AccountPassword).isNull();
+           Settings::hasPassword(Settings::Key::AccountPassword);
 }
 
 void MainFormImpl::aboutTavlin()
@@ -147,8 +147,6 @@ void MainFormImpl::configureTavlin()
 {
     ConfigurationFormImpl* dialog = WindowOpener::open<ConfigurationFormImpl>(this);
     connect(dialog, &ConfigurationFormImpl::lineInfoChanged, this, &MainFormImpl::setLineInfoDescription,
-            Qt::UniqueConnection);
-    connect(dialog, &ConfigurationFormImpl::notificationSwitched, this, &MainFormImpl::notificationSwitched,
             Qt::UniqueConnection);
 }
 
@@ -183,7 +181,9 @@ void MainFormImpl::showTV()
 }
 void MainFormImpl::showMailAccounts()
 {
-    WindowOpener::open<EmailFormImpl>(this);
+    EmailFormImpl* window = WindowOpener::open<EmailFormImpl>(this);
+    if (m_unreadMail)
+        window->setUnreadMail(m_unreadMail);
 }
 void MainFormImpl::addEmail()
 {
@@ -196,7 +196,7 @@ void MainFormImpl::showNetworkInformation()
 }
 void MainFormImpl::showParentalControl()
 {
-    if (Settings::string(Settings::Key::ParentalPassword).isNull()) {
+    if (!Settings::hasPassword(Settings::Key::ParentalPassword)) {
         ParentalSetPwdFormImpl dialog(this);
         Modal::exec(&dialog);
         return;

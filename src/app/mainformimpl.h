@@ -1,9 +1,11 @@
 #pragma once
 
+#include "mail/unreadmail.h"
 #include "ui_mainform.h"
 
 #include <QBuffer>
 #include <QDialog>
+#include <QPointer>
 
 class HttpTransfer;
 
@@ -23,6 +25,9 @@ public:
     // The mailbox login at `index` of the stored list, read afresh; empty past its end.
     static QString mailBoxLogin(int index);
 
+    // What the mail accounts window shows of the checker's last pass.
+    void setUnreadMail(const UnreadMail* unreadMail) { m_unreadMail = unreadMail; }
+
 public slots:
     void aboutTavlin();
     void showInvoices();
@@ -41,10 +46,6 @@ public slots:
     void showParentalControl();
     void setInfoText(const QString& text);
 
-signals:
-    // The configuration dialog saved the unread-mail checker's switch.
-    void notificationSwitched(bool on);
-
 private slots:
     void httpDone(bool error);
     void hideToTray();
@@ -62,5 +63,6 @@ private:
     bool m_firstShow = true;
     HttpTransfer* m_http;
     QBuffer m_buffer;
+    QPointer<const UnreadMail> m_unreadMail;
     Ui::MainForm m_ui;
 };

@@ -4,19 +4,21 @@
 #include "app/trayicon.h"
 #include "app/traymenu.h"
 #include "base/buildconstants.h"
-#include "base/passwordstore.h"
 #include "base/settings.h"
+#include "base/settingsnotifier.h"
+#include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
 #include "mail/notifierformimpl.h"
+#include "mail/unreadmail.h"
 #include "widgets/skin.h"
 
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 
 Startup::Startup()
 {
     Settings::secureStore();
-    PasswordStore::migrate();
     Skin::registerCollection();
     m_mainWindow = std::make_unique<MainFormImpl>();
 
@@ -32,12 +34,16 @@ Startup::Startup()
     QObject::connect(m_trayIcon.get(), &TrayIcon::clicked, m_mainWindow.get(), &QWidget::show);
     m_trayIcon->show();
     showUnreadMailInTray();
+    followSettings();
+    // Read while the first frame is drawn; nothing on screen waits for them.
+    QTimer::singleShot(0, m_mainWindow.get(), [] { Settings::loadSecrets(); });
 }
 
 Startup::~Startup()
 {
-    // Before the popup it posts to goes.
     m_mailChecker->stop();
+    // A password the keyring has not confirmed yet stays in the file until the next run.
+    Settings::flushSecrets();
     m_trayIcon.reset();
     m_mailMenu.reset();
     m_trayMenu.reset();
@@ -45,20 +51,40 @@ Startup::~Startup()
 
 void Startup::createMailChecker()
 {
+    m_unreadMail = std::make_unique<UnreadMail>();
     m_notifier = std::make_unique<NotifierFormImpl>(m_mainWindow.get());
     const QString address = Settings::string(Settings::Key::ImapAddress);
     const int port = Settings::integer(Settings::Key::ImapPort);
-    m_mailChecker = std::make_unique<MailChecker>(
-        m_notifier.get(), address.isEmpty() ? QStringLiteral(TAVLIN_IMAP_HOST) : address,
-        port > 0 && port < 65536 ? quint16(port) : quint16(TAVLIN_IMAP_PORT));
-    if (Settings::boolean(Settings::Key::Notification))
-        m_mailChecker->start();
+    m_mailChecker =
+        std::make_unique<MailChecker>(address.isEmpty() ? QStringLiteral(TAVLIN_IMAP_HOST) : address,
+                                      port > 0 && port < 65536 ? quint16(port) : quint16(TAVLIN_IMAP_PORT));
+    UnreadMail* model = m_unreadMail.get();
+    QObject::connect(m_mailChecker.get(), &MailChecker::mailboxChecked, model, &UnreadMail::record);
+    QObject::connect(m_mailChecker.get(), &MailChecker::passFinished, model, &UnreadMail::finishPass);
+    QObject::connect(model, &UnreadMail::passFinished, m_notifier.get(), &NotifierFormImpl::showPass);
+    m_mainWindow->setUnreadMail(model);
+}
+
+// The checker starts once the passwords are in memory, and follows the switch and the accounts.
+void Startup::followSettings()
+{
     MailChecker* checker = m_mailChecker.get();
-    QObject::connect(m_mainWindow.get(), &MainFormImpl::notificationSwitched, checker, [checker](bool on) {
-        if (on && !checker->isRunning())
+    UnreadMail* model = m_unreadMail.get();
+    auto apply = [checker, model] {
+        checker->setMailboxes(MailAccounts::credentials());
+        const bool on = Settings::boolean(Settings::Key::Notification);
+        if (on && !checker->isRunning() && Settings::secretsLoaded()) {
             checker->start();
-        else if (!on && checker->isRunning())
+        } else if (!on && checker->isRunning()) {
             checker->stop();
+            model->clear();
+        }
+    };
+    SettingsNotifier* notifier = SettingsNotifier::instance();
+    QObject::connect(notifier, &SettingsNotifier::secretsLoaded, checker, apply);
+    QObject::connect(notifier, &SettingsNotifier::changed, checker, [apply](const QString& key) {
+        if (key == Settings::Key::Notification || Settings::Key::isMailbox(key))
+            apply();
     });
 }
 
@@ -67,11 +93,9 @@ void Startup::showUnreadMailInTray()
     QPointer<TrayIcon> tray = m_trayIcon.get();
     m_notifier->setTrayGeometry(
         [tray] { return tray && tray->systemTrayIcon() ? tray->systemTrayIcon()->geometry() : QRect(); });
-    QObject::connect(m_notifier.get(), &NotifierFormImpl::passCounted, tray, &TrayIcon::setUnreadMail);
-    QObject::connect(m_mainWindow.get(), &MainFormImpl::notificationSwitched, tray, [tray](bool on) {
-        if (!on)
-            tray->setUnreadMail({});
-    });
+    UnreadMail* model = m_unreadMail.get();
+    QObject::connect(model, &UnreadMail::changed, tray,
+                     [tray, model] { tray->setMailStatus(model->unread(), model->failures()); });
 }
 
 void Startup::showMainWindow()

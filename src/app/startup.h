@@ -7,6 +7,7 @@ class MainFormImpl;
 class NotifierFormImpl;
 class QMenu;
 class TrayIcon;
+class UnreadMail;
 
 // The long-lived objects of a run, built in start-up order and torn down in reverse.
 class Startup
@@ -24,12 +25,15 @@ public:
     TrayIcon* trayIcon() const { return m_trayIcon.get(); }
     NotifierFormImpl* notifier() const { return m_notifier.get(); }
     MailChecker* mailChecker() const { return m_mailChecker.get(); }
+    UnreadMail* unreadMail() const { return m_unreadMail.get(); }
 
 private:
     void createMailChecker();
+    void followSettings();
     void showUnreadMailInTray();
 
     std::unique_ptr<MainFormImpl> m_mainWindow;
+    std::unique_ptr<UnreadMail> m_unreadMail;
     std::unique_ptr<NotifierFormImpl> m_notifier;
     std::unique_ptr<MailChecker> m_mailChecker;
     std::unique_ptr<QMenu> m_trayMenu;

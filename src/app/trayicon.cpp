@@ -26,6 +26,8 @@ QString TrayIcon::shownToolTip() const
     QString text = m_toolTip.left(63);
     for (const auto& [login, count] : m_unread)
         text += QLatin1Char('\n') + login + QStringLiteral(" : ") + QString::number(count);
+    for (const QString& failure : m_mailFailures)
+        text += QLatin1Char('\n') + failure;
     return text;
 }
 
@@ -37,9 +39,10 @@ QIcon TrayIcon::shownIcon() const
     return QIcon(badged(Skin::pixmap(QStringLiteral("icon.png")), total));
 }
 
-void TrayIcon::setUnreadMail(const QList<QPair<QString, int>>& unread)
+void TrayIcon::setMailStatus(const QList<QPair<QString, int>>& unread, const QStringList& failures)
 {
     m_unread = unread;
+    m_mailFailures = failures;
     if (m_tray) {
         m_tray->setIcon(shownIcon());
         m_tray->setToolTip(shownToolTip());

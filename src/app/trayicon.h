@@ -36,6 +36,8 @@ public:
     bool isShown() const { return m_tray != nullptr || m_waiting; }
     // What the tray actually shows; tests read it.
     QSystemTrayIcon* systemTrayIcon() const { return m_tray; }
+    // The tool tip with the unread-mail lines the tray is given.
+    QString shownToolTip() const;
 
 public slots:
     void setIcon(const QPixmap& icon);
@@ -45,8 +47,9 @@ public slots:
     // The desktop's notification, turned into a mouse event at the pointer's position.
     void activate(QSystemTrayIcon::ActivationReason reason);
     // The mailboxes with unread mail after the last check: a count badge on the icon and one
-    // tool-tip line per mailbox; none gives the plain icon back.
-    void setUnreadMail(const QList<QPair<QString, int>>& unread);
+    // tool-tip line per mailbox; none gives the plain icon back. Each failed mailbox adds a
+    // line "<login> : <reason>".
+    void setMailStatus(const QList<QPair<QString, int>>& unread, const QStringList& failures = {});
 
 public:
     // `icon` with `count` drawn in a badge at its bottom right (the plain icon for 0).
@@ -64,7 +67,6 @@ protected:
     virtual void mouseDoubleClickEvent(QMouseEvent* event);
 
 private:
-    QString shownToolTip() const;
     QIcon shownIcon() const;
     void createTray();
     void waitForTray();
@@ -77,4 +79,5 @@ private:
     QWidget* m_parent;
     bool m_waiting = false;
     QList<QPair<QString, int>> m_unread;
+    QStringList m_mailFailures;
 };

@@ -52,15 +52,34 @@ QString string(const QString& key);
 int integer(const QString& key);
 // The key's default (false for every boolean key) when absent.
 bool boolean(const QString& key);
-// A password key, from the keyring when one answers, else unscrambled from the file; null when absent.
-QString password(const QString& key);
 
 bool contains(const QString& key);
 void setValue(const QString& key, const QVariant& value);
-void setPassword(const QString& key, const QString& plain);
+// A password key is removed from wherever it is kept.
 void remove(const QString& key);
 
-// Mailbox logins under "/Tavlin/MailAccounts", in the store's order.
+// Passwords. They live in the desktop keyring when one answers, else scrambled in the file.
+// loadSecrets() reads them all once, asynchronously, into memory (again when called again);
+// until then, and for a key the keyring could not give back, a password is unknown. Before
+// the first loadSecrets() the file is the only store. Only the GUI thread calls these.
+bool isSecret(const QString& key);
+void loadSecrets();
+bool secretsLoaded();
+// The keyring is the store (known once the secrets are loaded).
+bool usesKeyring();
+// Null when absent or unknown.
+QString password(const QString& key);
+bool passwordKnown(const QString& key);
+// Whether a password is stored; an unknown one counts as stored, so that a gate never lets
+// someone set a password the keyring merely failed to give back.
+bool hasPassword(const QString& key);
+// Takes effect in memory at once; the keyring write follows. The file keeps the password,
+// scrambled, when the keyring refuses it or still has it in hand when flushSecrets() runs.
+void setPassword(const QString& key, const QString& plain);
+// Keyring writes under way, which flushSecrets() would put in the file.
+bool secretsPending();
+void flushSecrets();
+
 QStringList mailAccounts();
 
 // The settings file holds passwords: keep it and its folder owner-only (Qt itself creates

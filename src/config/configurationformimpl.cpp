@@ -3,6 +3,7 @@
 #include "base/lineinfo.h"
 #include "base/offer.h"
 #include "base/settings.h"
+#include "base/settingsnotifier.h"
 #include "config/autostart.h"
 #include "net/accountpage.h"
 #include "widgets/alertformimpl.h"
@@ -39,6 +40,8 @@ ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent) : QDialog(parent),
     m_connectionUi.mpAutoConnectChkBox->hide();
     m_connectionUi.mpAutoConnectChkBox->setEnabled(true);
     loadSettings();
+    connect(SettingsNotifier::instance(), &SettingsNotifier::secretsLoaded, this,
+            &ConfigurationFormImpl::loadPasswords);
 }
 
 QString ConfigurationFormImpl::checkFailedMessage()
@@ -109,7 +112,6 @@ void ConfigurationFormImpl::updateAutoConnect(int offer)
 void ConfigurationFormImpl::loadSettings()
 {
     m_mainUi.mpLoginText->setText(Settings::string(Key::AccountLogin));
-    m_mainUi.mpPasswordText->setText(Settings::password(Key::AccountPassword));
     QAbstractButton* offer =
         m_connectionUi.mpOfferButtonGroup->button(Settings::integer(Key::ConnectionType));
     if (offer)
@@ -127,7 +129,26 @@ void ConfigurationFormImpl::loadSettings()
     m_proxyUi.mpIPText->setText(Settings::string(Key::ProxyIP));
     m_proxyUi.mpPortText->setText(Settings::string(Key::ProxyPort));
     m_proxyUi.mpLoginText->setText(Settings::string(Key::ProxyLogin));
-    m_proxyUi.mpPasswordText->setText(Settings::password(Key::ProxyPassword));
+    loadPasswords();
+}
+
+// A password still on its way from the keyring fills its field when it arrives, unless the
+// user typed there meanwhile.
+void ConfigurationFormImpl::loadPasswords()
+{
+    const QList<QPair<QString, QLineEdit*>> fields{{Key::AccountPassword, m_mainUi.mpPasswordText},
+                                                   {Key::ProxyPassword, m_proxyUi.mpPasswordText}};
+    for (const auto& [key, field] : fields) {
+        if (Settings::passwordKnown(key) && !field->isModified())
+            field->setText(Settings::password(key));
+    }
+}
+
+// A field that never showed the stored password and was not typed in says nothing about it.
+void ConfigurationFormImpl::savePassword(const QString& key, QLineEdit* field)
+{
+    if (field->isModified() || Settings::passwordKnown(key))
+        Settings::setPassword(key, field->text());
 }
 
 void ConfigurationFormImpl::saveSettings()
@@ -148,7 +169,7 @@ void ConfigurationFormImpl::saveAccount()
     if (login.isEmpty() && password.isEmpty())
         return;
     Settings::setValue(Key::AccountLogin, login);
-    Settings::setPassword(Key::AccountPassword, password);
+    savePassword(Key::AccountPassword, m_mainUi.mpPasswordText);
 }
 
 void ConfigurationFormImpl::saveOptions()
@@ -160,15 +181,8 @@ void ConfigurationFormImpl::saveOptions()
     const bool autoStart = m_optionsUi.mpAutoStartChkBox->isChecked();
     Settings::setValue(Key::AutoStart, autoStart);
     setAutoStart(autoStart);
-    saveNotification();
+    Settings::setValue(Key::Notification, m_optionsUi.mpNotificationChkBox->isChecked());
     Settings::setValue(Key::Archivage, m_optionsUi.mpArchiveChkBox->isChecked());
-}
-
-void ConfigurationFormImpl::saveNotification()
-{
-    const bool notify = m_optionsUi.mpNotificationChkBox->isChecked();
-    Settings::setValue(Key::Notification, notify);
-    emit notificationSwitched(notify);
 }
 
 void ConfigurationFormImpl::saveProxy()
@@ -177,8 +191,7 @@ void ConfigurationFormImpl::saveProxy()
     Settings::setValue(Key::ProxyIP, m_proxyUi.mpIPText->text());
     Settings::setValue(Key::ProxyPort, m_proxyUi.mpPortText->text());
     Settings::setValue(Key::ProxyLogin, m_proxyUi.mpLoginText->text());
-    // Scrambled like every other password, so none sits readable in the settings file.
-    Settings::setPassword(Key::ProxyPassword, m_proxyUi.mpPasswordText->text());
+    savePassword(Key::ProxyPassword, m_proxyUi.mpPasswordText);
 }
 
 // Checks what is stored, which is also what every service window will send. A new save

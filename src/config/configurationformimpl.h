@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class PageFetch;
+class QLineEdit;
 
 // The settings dialog: account, offer, options and proxy on four skinned pages. OK (or Return)
 // writes everything, applies it at once and checks the account on the provider's site; the
@@ -37,8 +38,6 @@ public slots:
 signals:
     // The line button's new description, after the line-information choice was saved.
     void lineInfoChanged(const QString& description);
-    // The unread-mail checker's switch, after it was saved.
-    void notificationSwitched(bool on);
 
 private:
     void checkReply(const QString& page);
@@ -47,9 +46,10 @@ private:
     void createPages();
     void updateAutoConnect(int offer);
     void loadSettings();
+    void loadPasswords();
+    void savePassword(const QString& key, QLineEdit* field);
     void saveAccount();
     void saveOptions();
-    void saveNotification();
     void saveProxy();
     void checkAccount();
     void showTab(QWidget* page, MyButton* button, const char* image);

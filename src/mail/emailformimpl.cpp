@@ -4,6 +4,7 @@
 #include "mail/addemailformimpl.h"
 #include "mail/mailaccounts.h"
 #include "mail/newemailformimpl.h"
+#include "mail/unreadmail.h"
 #include "mail/webmail.h"
 #include "widgets/frameless.h"
 #include "widgets/listreturn.h"
@@ -11,6 +12,7 @@
 
 #include <QEvent>
 #include <QMenu>
+#include <QStyle>
 
 EmailFormImpl::EmailFormImpl(QWidget*) : QDialog(nullptr)
 {
@@ -60,6 +62,29 @@ void EmailFormImpl::reload()
         return;
     m_ui.mpEmailAccountList->clear();
     m_ui.mpEmailAccountList->addItems(addresses);
+    markFailures();
+}
+
+void EmailFormImpl::setUnreadMail(const UnreadMail* unreadMail)
+{
+    if (m_unreadMail == unreadMail)
+        return;
+    m_unreadMail = unreadMail;
+    connect(unreadMail, &UnreadMail::changed, this, &EmailFormImpl::markFailures);
+    markFailures();
+}
+
+// A mailbox the checker could not count says why, so that silence is not taken for no mail.
+void EmailFormImpl::markFailures()
+{
+    for (int row = 0; row < m_ui.mpEmailAccountList->count(); ++row) {
+        QListWidgetItem* item = m_ui.mpEmailAccountList->item(row);
+        const QString failure =
+            m_unreadMail ? m_unreadMail->failureOf(MailAccounts::loginOf(item->text())) : QString();
+        item->setIcon(failure.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        item->setToolTip(failure.isEmpty() ? QString()
+                                           : QStringLiteral("Dernière vérification : ") + failure);
+    }
 }
 
 QStringList EmailFormImpl::shownAddresses() const

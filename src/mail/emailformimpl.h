@@ -1,9 +1,11 @@
 #pragma once
 
+#include "mail/unreadmail.h"
 #include "ui_emailform.h"
 
 #include <QDialog>
 #include <QMap>
+#include <QPointer>
 
 // The mail-account manager: lists the stored mailboxes, adds, creates, opens and removes them.
 class EmailFormImpl : public QDialog
@@ -13,6 +15,9 @@ class EmailFormImpl : public QDialog
 public:
     // Top-level whatever `parent` is, and destroyed when closed.
     explicit EmailFormImpl(QWidget* parent = nullptr);
+
+    // Marks the mailboxes whose last check failed, and follows the checker's passes.
+    void setUnreadMail(const UnreadMail* unreadMail);
 
 private:
     void addEmailAccount();
@@ -31,10 +36,12 @@ protected:
 
 private:
     void reload();
+    void markFailures();
     QStringList shownAddresses() const;
 
     // Login -> stored (scrambled) password, as last loaded.
     QMap<QString, QString> m_passwords;
     bool m_shown = false;
+    QPointer<const UnreadMail> m_unreadMail;
     Ui::EmailForm m_ui;
 };

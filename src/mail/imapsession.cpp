@@ -21,8 +21,11 @@ Result done(Outcome outcome, const QString& detail = {})
 
 ImapSession::ImapSession(const Options& options) : m_options(options) {}
 
+// The session's clock starts with the connection.
+
 Result ImapSession::unreadCount(const QByteArray& login, const QByteArray& password)
 {
+    m_sessionDeadline.setRemainingTime(m_options.sessionLimitMs);
     QSet<QByteArray> capabilities;
     Result step = connectAndGreet(capabilities);
     if (step.outcome == Outcome::Counted && capabilities.contains("STARTTLS"))
@@ -168,6 +171,15 @@ bool ImapSession::readResponse(Imap::Response& response)
             return false;
         m_reader.feed(m_socket.readAll());
     }
+    if (line.startsWith('*')) {
+        m_untaggedBytes += line.size();
+        if (m_untaggedBytes > UntaggedLimit) {
+            m_failure = Outcome::ProtocolError;
+            m_detail = QStringLiteral("réponse trop volumineuse");
+            m_socket.abort();
+            return false;
+        }
+    }
     response = Imap::parse(line);
     return true;
 }
@@ -189,7 +201,9 @@ bool ImapSession::write(const QByteArray& bytes)
 // requested; the last three abort the socket and leave the reason in m_failure.
 bool ImapSession::waitFor(const std::function<bool(int)>& wait)
 {
-    const QDeadlineTimer deadline(m_options.timeoutMs);
+    QDeadlineTimer deadline(m_options.timeoutMs);
+    if (m_sessionDeadline.deadline() < deadline.deadline())
+        deadline = m_sessionDeadline;
     for (;;) {
         if (m_options.stopRequested && m_options.stopRequested()) {
             m_failure = Outcome::Stopped;

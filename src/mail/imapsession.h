@@ -2,6 +2,7 @@
 
 #include "mail/imapprotocol.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QSslCertificate>
 #include <QSslSocket>
@@ -36,9 +37,13 @@ public:
         QString address; // an IP address: no name lookup is made
         quint16 port = 143;
         int timeoutMs = 30000;                 // for a connection, each reply and each write
+        int sessionLimitMs = 60000;            // for the whole session
         QList<QSslCertificate> caCertificates; // empty: the system's
         std::function<bool()> stopRequested;
     };
+
+    // What a server may send besides its tagged replies (a whole mailbox's SEARCH is far less).
+    static constexpr qint64 UntaggedLimit = 1024 * 1024;
 
     explicit ImapSession(const Options& options);
 
@@ -65,6 +70,8 @@ private:
     QSslSocket m_socket;
     Imap::ResponseReader m_reader;
     int m_tag = 0;
+    QDeadlineTimer m_sessionDeadline;
+    qint64 m_untaggedBytes = 0;
     Outcome m_failure = Outcome::ProtocolError;
     QString m_detail;
 };

@@ -51,6 +51,14 @@ QString password(const QString& login)
     return plain.isNull() ? QStringLiteral("") : plain;
 }
 
+QList<MailboxCredentials> credentials()
+{
+    QList<MailboxCredentials> out;
+    for (const QString& login : logins())
+        out.append({login, password(login), Settings::passwordKnown(key(login))});
+    return out;
+}
+
 void store(const QString& login, const QString& plainPassword)
 {
     Settings::setPassword(key(login), plainPassword);

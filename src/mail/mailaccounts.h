@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mail/mailchecker.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +22,10 @@ QStringList logins();
 // The login at that position of a fresh read of the list; empty at or past its end.
 QString loginAt(int index);
 bool exists(const QString& login);
-// Unscrambled; empty when the entry is missing.
+// Empty when the entry is missing or its password unknown.
 QString password(const QString& login);
+// Every mailbox with its password, for the mail checker.
+QList<MailboxCredentials> credentials();
 void store(const QString& login, const QString& plainPassword);
 void remove(const QString& login);
 

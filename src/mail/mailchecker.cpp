@@ -1,48 +1,47 @@
 #include "mail/mailchecker.h"
 
-#include "base/settings.h"
 #include "mail/imapsession.h"
-#include "mail/mailaccounts.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QtDebug>
 
 namespace {
 
-void report(const ImapSession::Result& result)
+// The debug line and the reason the user reads; Stopped is no failure.
+QString reasonOf(const ImapSession::Result& result)
 {
     using Outcome = ImapSession::Outcome;
     switch (result.outcome) {
     case Outcome::Counted:
     case Outcome::Stopped:
-        return;
+        return QString();
     case Outcome::ConnectFailed:
         qDebug("MailChecker : Impossible de se connecter au serveur.");
-        break;
+        return QStringLiteral("serveur injoignable");
     case Outcome::LoginRefused:
         qDebug("MailChecker : Echec à l'identification.");
-        break;
+        return QStringLiteral("identifiant refusé");
     case Outcome::LoginDisabled:
         qDebug("MailChecker : Le serveur refuse l'identification sans connexion sécurisée.");
-        break;
+        return QStringLiteral("connexion sécurisée impossible");
     case Outcome::TlsFailed:
         qDebug("MailChecker : Echec de la connexion sécurisée :%s", qUtf8Printable(result.detail));
-        break;
+        return QStringLiteral("connexion sécurisée impossible");
     case Outcome::TimedOut:
         qDebug("MailChecker : Le serveur ne répond pas.");
-        break;
+        return QStringLiteral("pas de réponse du serveur");
     case Outcome::ProtocolError:
         qDebug("MailChecker : Réponse inattendue du serveur : %s", qUtf8Printable(result.detail));
-        break;
+        return QStringLiteral("réponse inattendue du serveur");
     }
+    return QString();
 }
 
 } // namespace
 
-MailChecker::MailChecker(QObject* receiver, const QString& address, quint16 port, QObject* parent)
-    : QThread(parent), m_receiver(receiver), m_address(address), m_port(port)
+MailChecker::MailChecker(const QString& address, quint16 port, QObject* parent)
+    : QThread(parent), m_address(address), m_port(port)
 {
 }
 
@@ -61,6 +60,17 @@ void MailChecker::setTimeout(int ms)
     m_timeoutMs = ms;
 }
 
+void MailChecker::setSessionLimit(int ms)
+{
+    m_sessionLimitMs = ms;
+}
+
+void MailChecker::setMailboxes(const QList<MailboxCredentials>& mailboxes)
+{
+    QMutexLocker lock(&m_mailboxesMutex);
+    m_mailboxes = mailboxes;
+}
+
 void MailChecker::stop()
 {
     {
@@ -68,24 +78,22 @@ void MailChecker::stop()
         m_stopping = true;
         m_wake.wakeAll();
     }
-    // Also ends a wait for the keyring, which this thread cannot finish while we wait here.
-    requestInterruption();
     wait();
     m_stopping = false;
 }
 
-int MailChecker::checkMailbox(const QString& login, const QString& password)
+MailboxOutcome MailChecker::checkMailbox(const QString& login, const QString& password)
 {
     ImapSession::Options options;
     options.address = m_address;
     options.port = m_port;
     options.timeoutMs = m_timeoutMs;
+    options.sessionLimitMs = m_sessionLimitMs;
     options.caCertificates = m_caCertificates;
     options.stopRequested = [this] { return stopping(); };
     ImapSession session(options);
     const ImapSession::Result result = session.unreadCount(login.toLocal8Bit(), password.toLocal8Bit());
-    report(result);
-    return result.unread;
+    return {result.unread, reasonOf(result), result.outcome == ImapSession::Outcome::Stopped};
 }
 
 void MailChecker::run()
@@ -94,18 +102,24 @@ void MailChecker::run()
     }
 }
 
-// False when a stop cut the pass short; nothing more is posted then.
+// False when a stop cut the pass short; nothing more is reported then.
 bool MailChecker::pass()
 {
-    const QStringList logins = Settings::mailAccounts();
-    for (const QString& login : logins) {
-        const QString password = MailAccounts::password(login);
-        const int count = checkMailbox(login, password);
+    QList<MailboxCredentials> mailboxes;
+    {
+        QMutexLocker lock(&m_mailboxesMutex);
+        mailboxes = m_mailboxes;
+    }
+    for (const MailboxCredentials& mailbox : std::as_const(mailboxes)) {
+        // Never a login with a password that merely failed to arrive.
+        const MailboxOutcome outcome = mailbox.known
+                                           ? checkMailbox(mailbox.login, mailbox.password)
+                                           : MailboxOutcome{0, QStringLiteral("mot de passe indisponible")};
         if (stopping())
             return false;
-        QCoreApplication::postEvent(m_receiver, new MailCountEvent(login, count));
+        emit mailboxChecked(mailbox.login, outcome.unread, outcome.failure);
     }
-    QCoreApplication::postEvent(m_receiver, new MailCheckDoneEvent);
+    emit passFinished();
     return !stopping();
 }
 

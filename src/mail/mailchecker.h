@@ -2,7 +2,6 @@
 
 #include "base/buildconstants.h"
 
-#include <QEvent>
 #include <QList>
 #include <QMutex>
 #include <QSslCertificate>
@@ -12,34 +11,26 @@
 
 #include <atomic>
 
-// Posted to the receiver after each mailbox: its login and unread count (0 when the check
-// failed).
-class MailCountEvent : public QEvent
+// A mailbox as the checker gets it: its password is handed in, read by the GUI thread from
+// the settings store; unknown when the keyring could not give it back.
+struct MailboxCredentials
 {
-public:
-    static constexpr Type Kind = Type(QEvent::User + 1); // 1001
-
-    MailCountEvent(const QString& login, int count) : QEvent(Kind), m_login(login), m_count(count) {}
-    QString login() const { return m_login; }
-    int count() const { return m_count; }
-
-private:
-    QString m_login;
-    int m_count;
+    QString login;
+    QString password;
+    bool known = true;
 };
 
-// Posted to the receiver at the end of each pass over the mailboxes.
-class MailCheckDoneEvent : public QEvent
+// What one check found: the unread count, or why the mailbox could not be counted.
+struct MailboxOutcome
 {
-public:
-    static constexpr Type Kind = Type(QEvent::User + 2); // 1002
-
-    MailCheckDoneEvent() : QEvent(Kind) {}
+    int unread = 0;
+    QString failure; // empty when counted; in French, for the user
+    bool stopped = false;
 };
 
 // The background unread-mail checker: a pass over every stored mailbox, then a pause, for as
-// long as it runs. It reads the settings store and talks to the IMAP server on its own
-// thread and reaches the GUI only through events posted to the receiver.
+// long as it runs. It talks to the IMAP server on its own thread, with the mailboxes it was
+// handed, and reports by signals (queued to the GUI thread's receivers).
 class MailChecker : public QThread
 {
     Q_OBJECT
@@ -47,7 +38,10 @@ class MailChecker : public QThread
 public:
     static constexpr int PauseMs = 300 * 1000;
 
-    explicit MailChecker(QObject* receiver, const QString& address = QStringLiteral(TAVLIN_IMAP_HOST),
+    // A session may last this long in all, whatever the server keeps sending.
+    static constexpr int SessionLimitMs = 60 * 1000;
+
+    explicit MailChecker(const QString& address = QStringLiteral(TAVLIN_IMAP_HOST),
                          quint16 port = TAVLIN_IMAP_PORT, QObject* parent = nullptr);
     ~MailChecker() override;
 
@@ -55,13 +49,22 @@ public:
     // system's) and the limit on each connection, reply and write.
     void setCaCertificates(const QList<QSslCertificate>& certificates);
     void setTimeout(int ms);
+    void setSessionLimit(int ms);
+
+    // The mailboxes of the next pass, in account order; may be called at any time.
+    void setMailboxes(const QList<MailboxCredentials>& mailboxes);
 
     // Asks the thread to end, interrupting its network wait or its pause, and waits for it.
     // It can be started again afterwards, beginning with a fresh pass.
     void stop();
 
-    // One mailbox's unread count, 0 when the check fails; blocks the calling thread.
-    int checkMailbox(const QString& login, const QString& password);
+    // One mailbox's check; blocks the calling thread.
+    MailboxOutcome checkMailbox(const QString& login, const QString& password);
+
+signals:
+    // After each mailbox of a pass: its count, or the failure (count 0).
+    void mailboxChecked(const QString& login, int unread, const QString& failure);
+    void passFinished();
 
 protected:
     void run() override;
@@ -71,11 +74,13 @@ private:
     bool pause();
     bool stopping() const { return m_stopping.load(); }
 
-    QObject* m_receiver;
     QString m_address;
     quint16 m_port;
     QList<QSslCertificate> m_caCertificates;
     int m_timeoutMs = 30000;
+    int m_sessionLimitMs = SessionLimitMs;
+    QMutex m_mailboxesMutex;
+    QList<MailboxCredentials> m_mailboxes;
 
     std::atomic<bool> m_stopping{false};
     // Only for the interruptible pause; the settings and the network are never under it.

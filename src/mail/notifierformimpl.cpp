@@ -1,6 +1,5 @@
 #include "mail/notifierformimpl.h"
 
-#include "mail/mailchecker.h"
 #include "mail/webmail.h"
 #include "widgets/frameless.h"
 #include "widgets/skin.h"
@@ -58,29 +57,10 @@ void NotifierFormImpl::openMailBox(const QString& link)
     Webmail::openByLogin(this, QUrl::fromPercentEncoding(link.mid(1).toUtf8()));
 }
 
-void NotifierFormImpl::customEvent(QEvent* event)
+void NotifierFormImpl::showPass(const QList<QPair<QString, int>>& unread)
 {
-    if (event->type() == MailCountEvent::Kind) {
-        const auto* count = static_cast<MailCountEvent*>(event);
-        countReceived(count->login(), count->count());
-    } else if (event->type() == MailCheckDoneEvent::Kind) {
-        passDone();
-    } else {
-        QDialog::customEvent(event);
-    }
-}
-
-void NotifierFormImpl::countReceived(const QString& login, int count)
-{
-    if (count < 1)
-        return;
-    m_pending += line(login, count);
-    m_passUnread.append({login, count});
-}
-
-void NotifierFormImpl::passDone()
-{
-    emit passCounted(std::exchange(m_passUnread, {}));
+    for (const auto& [login, count] : unread)
+        m_pending += line(login, count);
     // While a notice is on screen its successor waits, growing, for a later pass.
     if (m_pending.isEmpty() || isVisible())
         return;
@@ -88,6 +68,20 @@ void NotifierFormImpl::passDone()
     placeAtBottomRight();
     show();
     m_closeTimer.start();
+}
+
+// Someone reading the notice, or about to click one of its links, keeps it.
+void NotifierFormImpl::enterEvent(QEnterEvent* event)
+{
+    m_closeTimer.stop();
+    QDialog::enterEvent(event);
+}
+
+void NotifierFormImpl::leaveEvent(QEvent* event)
+{
+    if (isVisible())
+        m_closeTimer.start();
+    QDialog::leaveEvent(event);
 }
 
 void NotifierFormImpl::placeAtBottomRight()

@@ -37,7 +37,9 @@ QString ParentalAskPwdFormImpl::reminderText(const QString& passPhrase)
 
 void ParentalAskPwdFormImpl::checkPassword()
 {
-    if (Settings::password(Settings::Key::ParentalPassword) != m_ui.mpPasswordText->text()) {
+    // A password the keyring did not give back matches nothing, not even an empty field.
+    const QString& key = Settings::Key::ParentalPassword;
+    if (!Settings::passwordKnown(key) || Settings::password(key) != m_ui.mpPasswordText->text()) {
         m_ui.mpErrorLabel->show();
         return;
     }

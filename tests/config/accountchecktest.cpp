@@ -368,6 +368,7 @@ void ConfigTest::notificationSwitch()
     QFETCH(bool, notify);
     storeAccount(QStringLiteral("demo"), QStringLiteral("freebox"));
     Settings::setValue(Key::Notification, !notify);
+    m_switches.clear();
     ConfigurationFormImpl* dialog = openDialog();
     ui<QCheckBox>(dialog->optionsPage(), "mpNotificationChkBox")->setChecked(notify);
     dialog->saveSettings();

@@ -3,6 +3,7 @@
 #include "app/mainformimpl.h"
 #include "app/trayprobe.h"
 #include "base/settings.h"
+#include "base/settingsnotifier.h"
 #include "config/autostart.h"
 #include "config/configurationformimpl.h"
 #include "net/httptransfer.h"
@@ -59,8 +60,10 @@ void ConfigTest::initTestCase()
     QVERIFY(m_sim.listen());
     TrayProbe::setOverride(1);
     m_mainWindow = std::make_unique<MainFormImpl>();
-    connect(m_mainWindow.get(), &MainFormImpl::notificationSwitched, this,
-            [this](bool on) { m_switches << on; });
+    connect(SettingsNotifier::instance(), &SettingsNotifier::changed, this, [this](const QString& key) {
+        if (key == Settings::Key::Notification)
+            m_switches << Settings::boolean(key);
+    });
 }
 
 void ConfigTest::init()

@@ -21,7 +21,7 @@ class ConfigTest : public QObject
 
     ProviderSim m_sim;
     std::unique_ptr<MainFormImpl> m_mainWindow;
-    // What the dialog told the mail checker, through the main window.
+    // The checker's switch, each time it was saved.
     QList<bool> m_switches;
     std::optional<ModalRecorder> m_alerts;
     QPointer<ConfigurationFormImpl> m_dialog;

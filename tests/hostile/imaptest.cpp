@@ -177,10 +177,10 @@ void HostileTest::imapCommand()
     QFETCH(QString, login);
     QFETCH(QString, password);
     StrictServer imap;
-    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), imap.server.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), imap.server.port());
     checker.setTimeout(10000);
     int count = -1;
-    std::unique_ptr<QThread> worker(QThread::create([&] { count = checker.checkMailbox(login, password); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { count = checker.checkMailbox(login, password).unread; }));
     worker->start();
     QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 20000));
 

@@ -1,14 +1,13 @@
 #include "hostile.h"
 #include "tst_hostile.h"
 
+#include "common/fixtures.h"
 #include "common/testsupport.h"
 #include "common/urlcatcher.h"
 #include "line/archive.h"
-#include "mail/mailchecker.h"
 #include "mail/notifierformimpl.h"
 #include "mail/webmail.h"
 #include "mail/webmailpage.h"
-#include "common/fixtures.h"
 
 #include <QDesktopServices>
 #include <QNetworkAccessManager>
@@ -113,10 +112,7 @@ void HostileTest::notifierLine()
 {
     QFETCH(QString, value);
     NotifierFormImpl popup;
-    MailCountEvent count(value, 2);
-    MailCheckDoneEvent done;
-    QCoreApplication::sendEvent(&popup, &count);
-    QCoreApplication::sendEvent(&popup, &done);
+    popup.showPass({{value, 2}});
     auto* info = popup.findChild<QTextBrowser*>(QStringLiteral("mpInfoBrowser"));
     QVERIFY(info);
     const QList<Anchor> links = anchors(info->document());

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <functional>
 
@@ -16,6 +17,8 @@ public:
     QByteArray greeting;
     std::function<QByteArray(const QByteArray& line)> answer;
     quint16 relayPort = 0;
+    // Sent every 100 ms on each scripted connection, for as long as it lasts.
+    QByteArray trickle;
     QByteArray received; // everything the client sent, as sent
     int connections = 0;
 
@@ -42,6 +45,11 @@ private:
     {
         if (!greeting.isEmpty())
             socket->write(greeting);
+        if (!trickle.isEmpty()) {
+            auto* timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [this, socket] { socket->write(trickle); });
+            timer->start(100);
+        }
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
             const QByteArray bytes = socket->readAll();
             received += bytes;

@@ -2,21 +2,20 @@
 
 #include "dovecotharness.h"
 
+#include "mail/mailchecker.h"
+
 #include <QObject>
 #include <QStringList>
 
 #include <memory>
 
-class MailChecker;
-
-// Collects what the checker posts: "login:count" per mailbox, "done" per pass.
+// Collects what the checker reports: "login:count" per mailbox counted, "login:reason" per
+// mailbox that could not be, "done" per pass.
 class EventRecorder : public QObject
 {
 public:
     QStringList events;
-
-protected:
-    void customEvent(QEvent* event) override;
+    void listen(MailChecker& checker);
 };
 
 class MailCheckerTest : public QObject
@@ -48,6 +47,8 @@ private slots:
     void noAccountsOnlyEndsThePass();
     void restartBeginsAFreshPass();
     void stopInterruptsAPass();
+    void unknownPasswordIsNotSent();
+    void endlessSessionIsCutOff();
 
     // Against a real Dovecot.
     void dovecotCounts_data();
@@ -67,6 +68,7 @@ private slots:
     void popupClosesByTimerOrButton();
     void popupLinkOpensTheMailbox();
     void trayBadge();
+    void unreadMailKeepsOutcomes();
 
     // Start-up, the configuration switch and the exit.
     void startupRunsTheCheckerWhenSwitchedOn();
@@ -77,7 +79,7 @@ private:
 };
 
 // Runs checker.checkMailbox() on a helper thread while this one serves the fake peers.
-int checkWhileServing(MailChecker& checker, const QString& login, const QString& password);
+MailboxOutcome checkWhileServing(MailChecker& checker, const QString& login, const QString& password);
 // Runs the checker's thread until it posts "done" (or the time runs out).
 bool runOnePass(MailChecker& checker, EventRecorder& recorder, int timeoutMs = 30000);
 void storeAccounts(const QList<QPair<QString, QString>>& accounts);

@@ -3,6 +3,7 @@
 #include "droppingrelay.h"
 #include "fakeimapserver.h"
 #include "imapsim.h"
+#include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
 #include "mailcheckertest.h"
 
@@ -47,19 +48,18 @@ QVariantMap normalReplies()
 
 } // namespace
 
-void EventRecorder::customEvent(QEvent* event)
+void EventRecorder::listen(MailChecker& checker)
 {
-    if (event->type() == MailCountEvent::Kind) {
-        const auto* count = static_cast<MailCountEvent*>(event);
-        events << count->login() + QLatin1Char(':') + QString::number(count->count());
-    } else if (event->type() == MailCheckDoneEvent::Kind) {
-        events << QStringLiteral("done");
-    }
+    connect(&checker, &MailChecker::mailboxChecked, this,
+            [this](const QString& login, int unread, const QString& failure) {
+                events << login + QLatin1Char(':') + (failure.isEmpty() ? QString::number(unread) : failure);
+            });
+    connect(&checker, &MailChecker::passFinished, this, [this] { events << QStringLiteral("done"); });
 }
 
-int checkWhileServing(MailChecker& checker, const QString& login, const QString& password)
+MailboxOutcome checkWhileServing(MailChecker& checker, const QString& login, const QString& password)
 {
-    int count = -1;
+    MailboxOutcome count{-1, {}, false};
     std::unique_ptr<QThread> worker(QThread::create([&] { count = checker.checkMailbox(login, password); }));
     worker->start();
     if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 60000))
@@ -69,6 +69,7 @@ int checkWhileServing(MailChecker& checker, const QString& login, const QString&
 
 bool runOnePass(MailChecker& checker, EventRecorder& recorder, int timeoutMs)
 {
+    checker.setMailboxes(MailAccounts::credentials());
     checker.start();
     return QTest::qWaitFor([&] { return recorder.events.contains(QStringLiteral("done")); }, timeoutMs);
 }
@@ -144,6 +145,19 @@ void MailCheckerTest::dialogue_data()
         << QStringLiteral("MailChecker : Réponse inattendue du serveur : SELECT INBOX refusé") << QByteArray()
         << QByteArray("SEARCH");
 
+    // Every line short, the whole far past any mailbox's real answer.
+    replies = normalReplies();
+    QString flood;
+    const QString floodLine =
+        QStringLiteral("* SEARCH ") + QString(1000, QLatin1Char('7')) + QStringLiteral("\r\n");
+    for (int n = 0; n < 1100; ++n)
+        flood += floodLine;
+    replies[QStringLiteral("SEARCH")] = flood + QStringLiteral("%t OK done\r\n");
+    QTest::newRow("search flood")
+        << greeting << replies << QByteArray("freebox") << 0
+        << QStringLiteral("MailChecker : Réponse inattendue du serveur : réponse trop volumineuse")
+        << QByteArray() << QByteArray("LOGOUT");
+
     QTest::newRow("greeting says bye")
         << QByteArray("* BYE too busy\r\n") << normalReplies() << QByteArray("freebox") << 0
         << QStringLiteral("MailChecker : Réponse inattendue du serveur : too busy") << QByteArray()
@@ -164,11 +178,15 @@ void MailCheckerTest::dialogue()
     server.greeting = greeting;
     QByteArray lastTag, lastVerb;
     server.answer = [&](const QByteArray& line) { return scriptedAnswer(replies, line, lastTag, lastVerb); };
-    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), server.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), server.port());
     if (!message.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, qPrintable(message));
 
-    QCOMPARE(checkWhileServing(checker, QStringLiteral("demo"), QString::fromUtf8(password)), count);
+    const MailboxOutcome outcome =
+        checkWhileServing(checker, QStringLiteral("demo"), QString::fromUtf8(password));
+    QCOMPARE(outcome.unread, count);
+    // A failure the debug output names is also the user's to see.
+    QCOMPARE(outcome.failure.isEmpty(), message.isEmpty());
     QVERIFY2(server.received.contains(sent), server.received.constData());
     if (!notSent.isEmpty())
         QVERIFY2(!server.received.contains(notSent), server.received.constData());
@@ -180,15 +198,20 @@ void MailCheckerTest::dialogue()
 void MailCheckerTest::silentServerTimesOut()
 {
     FakeImapServer server; // accepts and never says a word
-    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), server.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), server.port());
     checker.setTimeout(300);
     QTest::ignoreMessage(QtDebugMsg, "MailChecker : Le serveur ne répond pas.");
-    QCOMPARE(checkWhileServing(checker, QStringLiteral("demo"), QStringLiteral("freebox")), 0);
+    const MailboxOutcome silent =
+        checkWhileServing(checker, QStringLiteral("demo"), QStringLiteral("freebox"));
+    QCOMPARE(silent.unread, 0);
+    QCOMPARE(silent.failure, QStringLiteral("pas de réponse du serveur"));
     QCOMPARE(server.connections, 1);
 
-    MailChecker nobody(nullptr, QStringLiteral("127.0.0.1"), 1); // nothing listens on port 1
+    MailChecker nobody(QStringLiteral("127.0.0.1"), 1); // nothing listens on port 1
     QTest::ignoreMessage(QtDebugMsg, "MailChecker : Impossible de se connecter au serveur.");
-    QCOMPARE(nobody.checkMailbox(QStringLiteral("demo"), QStringLiteral("freebox")), 0);
+    const MailboxOutcome unreachable = nobody.checkMailbox(QStringLiteral("demo"), QStringLiteral("freebox"));
+    QCOMPARE(unreachable.unread, 0);
+    QCOMPARE(unreachable.failure, QStringLiteral("serveur injoignable"));
 }
 
 void MailCheckerTest::simulatorMailboxes_data()
@@ -211,10 +234,14 @@ void MailCheckerTest::simulatorMailboxes()
     ImapSim sim;
     sim.addDemoMailboxes();
     QVERIFY(sim.listen());
-    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), sim.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), sim.port());
     if (password != QLatin1String("freebox") || login == QLatin1String("personne"))
         QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
-    QCOMPARE(checkWhileServing(checker, login, password), count);
+    const MailboxOutcome outcome = checkWhileServing(checker, login, password);
+    QCOMPARE(outcome.unread, count);
+    QCOMPARE(outcome.failure, password == QLatin1String("freebox") && login != QLatin1String("personne")
+                                  ? QString()
+                                  : QStringLiteral("identifiant refusé"));
 }
 
 void MailCheckerTest::passPostsCountsInAccountOrder()
@@ -228,13 +255,16 @@ void MailCheckerTest::passPostsCountsInAccountOrder()
                    {QStringLiteral("vide"), QStringLiteral("freebox")},
                    {QStringLiteral("zz"), QStringLiteral("freebox")}});
     EventRecorder recorder;
-    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), sim.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), sim.port());
+    recorder.listen(checker);
     QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
     QVERIFY(runOnePass(checker, recorder));
     QStringList expected;
     for (const QString& login : Settings::mailAccounts()) {
         const int count = login == QLatin1String("demo") ? 3 : login == QLatin1String("zz") ? 4 : 0;
-        expected << login + QLatin1Char(':') + QString::number(count);
+        expected << login + QLatin1Char(':') +
+                        (login == QLatin1String("ancien") ? QStringLiteral("identifiant refusé")
+                                                          : QString::number(count));
     }
     QCOMPARE(recorder.events, expected << QStringLiteral("done"));
     QVERIFY(checker.isRunning()); // pausing until the next pass
@@ -245,7 +275,8 @@ void MailCheckerTest::passPostsCountsInAccountOrder()
 void MailCheckerTest::noAccountsOnlyEndsThePass()
 {
     EventRecorder recorder;
-    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), 1);
+    MailChecker checker(QStringLiteral("127.0.0.1"), 1);
+    recorder.listen(checker);
     QVERIFY(runOnePass(checker, recorder));
     QCOMPARE(recorder.events, QStringList{QStringLiteral("done")});
 }
@@ -257,7 +288,8 @@ void MailCheckerTest::restartBeginsAFreshPass()
     QVERIFY(sim.listen());
     storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")}});
     EventRecorder recorder;
-    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), sim.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), sim.port());
+    recorder.listen(checker);
     QVERIFY(runOnePass(checker, recorder));
     checker.stop();
     QVERIFY(!checker.isRunning());
@@ -273,8 +305,10 @@ void MailCheckerTest::stopInterruptsAPass()
     FakeImapServer server; // never answers: the thread sits in its wait for the greeting
     storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")}});
     EventRecorder recorder;
-    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), server.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), server.port());
+    recorder.listen(checker);
     checker.setTimeout(120000);
+    checker.setMailboxes(MailAccounts::credentials());
     checker.start();
     QTRY_COMPARE_WITH_TIMEOUT(server.connections, 1, 10000);
 
@@ -288,6 +322,52 @@ void MailCheckerTest::stopInterruptsAPass()
     QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed)));
     QCoreApplication::processEvents();
     QCOMPARE(recorder.events, QStringList()); // a cut pass posts nothing
+}
+
+// A password the keyring did not give back is never replaced by an empty one at the server.
+void MailCheckerTest::unknownPasswordIsNotSent()
+{
+    FakeImapServer server;
+    server.greeting = "* OK ready\r\n";
+    EventRecorder recorder;
+    MailChecker checker(QStringLiteral("127.0.0.1"), server.port());
+    recorder.listen(checker);
+    checker.setMailboxes({{QStringLiteral("demo"), QString(), false}});
+    checker.start();
+    QVERIFY(QTest::qWaitFor([&] { return recorder.events.contains(QStringLiteral("done")); }, 10000));
+    checker.stop();
+    QCOMPARE(recorder.events,
+             (QStringList{QStringLiteral("demo:mot de passe indisponible"), QStringLiteral("done")}));
+    QCOMPARE(server.connections, 0);
+}
+
+// A server that keeps talking without ever completing holds a mailbox for a bounded time,
+// and the pass goes on to the next one.
+void MailCheckerTest::endlessSessionIsCutOff()
+{
+    FakeImapServer server;
+    server.greeting = "* OK [CAPABILITY IMAP4rev1] ready\r\n";
+    server.trickle = "* OK still thinking\r\n";
+    QVariantMap replies = normalReplies();
+    replies[QStringLiteral("SELECT")] = QString(); // never completed
+    QByteArray lastTag, lastVerb;
+    server.answer = [&](const QByteArray& line) { return scriptedAnswer(replies, line, lastTag, lastVerb); };
+    EventRecorder recorder;
+    MailChecker checker(QStringLiteral("127.0.0.1"), server.port());
+    recorder.listen(checker);
+    checker.setTimeout(1000);
+    checker.setSessionLimit(1500);
+    checker.setMailboxes({{QStringLiteral("one"), QStringLiteral("freebox"), true},
+                          {QStringLiteral("two"), QStringLiteral("freebox"), true}});
+    QTest::ignoreMessage(QtDebugMsg, "MailChecker : Le serveur ne répond pas.");
+    QTest::ignoreMessage(QtDebugMsg, "MailChecker : Le serveur ne répond pas.");
+    checker.start();
+    QVERIFY(QTest::qWaitFor([&] { return recorder.events.contains(QStringLiteral("done")); }, 30000));
+    checker.stop();
+    QCOMPARE(recorder.events,
+             (QStringList{QStringLiteral("one:pas de réponse du serveur"),
+                          QStringLiteral("two:pas de réponse du serveur"), QStringLiteral("done")}));
+    QCOMPARE(server.connections, 2);
 }
 
 void MailCheckerTest::dovecotCounts_data()
@@ -312,20 +392,22 @@ void MailCheckerTest::dovecotCounts()
     QFETCH(QString, login);
     QFETCH(QByteArray, password);
     QFETCH(int, count);
-    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), m_dovecot->port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), m_dovecot->port());
     checker.setCaCertificates(m_dovecot->caCertificates());
     if (password == "wrong")
         QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
-    QCOMPARE(checker.checkMailbox(login, QString::fromUtf8(password)), count);
+    QCOMPARE(checker.checkMailbox(login, QString::fromUtf8(password)).unread, count);
 }
 
 void MailCheckerTest::dovecotCertificateIsVerified()
 {
     QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
-    MailChecker checker(nullptr, QStringLiteral("127.0.0.1"), m_dovecot->port()); // system CAs only
+    MailChecker checker(QStringLiteral("127.0.0.1"), m_dovecot->port()); // system CAs only
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^MailChecker : Echec de la connexion "
                                                                        "sécurisée")));
-    QCOMPARE(checker.checkMailbox(QStringLiteral("one"), QStringLiteral("freebox")), 0);
+    const MailboxOutcome outcome = checker.checkMailbox(QStringLiteral("one"), QStringLiteral("freebox"));
+    QCOMPARE(outcome.unread, 0);
+    QCOMPARE(outcome.failure, QStringLiteral("connexion sécurisée impossible"));
 }
 
 void MailCheckerTest::dovecotSilentMailboxDoesNotStopThePass()
@@ -336,15 +418,16 @@ void MailCheckerTest::dovecotSilentMailboxDoesNotStopThePass()
     storeAccounts({{QStringLiteral("one"), QStringLiteral("freebox")},
                    {QStringLiteral("two"), QStringLiteral("freebox")}});
     EventRecorder recorder;
-    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), front.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), front.port());
+    recorder.listen(checker);
     checker.setCaCertificates(m_dovecot->caCertificates());
     checker.setTimeout(1000);
     QTest::ignoreMessage(QtDebugMsg, "MailChecker : Le serveur ne répond pas.");
     QVERIFY(runOnePass(checker, recorder));
     checker.stop();
     QCOMPARE(Settings::mailAccounts(), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
-    QCOMPARE(recorder.events,
-             (QStringList{QStringLiteral("one:0"), QStringLiteral("two:2"), QStringLiteral("done")}));
+    QCOMPARE(recorder.events, (QStringList{QStringLiteral("one:pas de réponse du serveur"),
+                                           QStringLiteral("two:2"), QStringLiteral("done")}));
 }
 
 void MailCheckerTest::dovecotDroppedMidSession_data()
@@ -386,7 +469,8 @@ void MailCheckerTest::dovecotDroppedMidSession()
     storeAccounts({{QStringLiteral("one"), QStringLiteral("freebox")},
                    {QStringLiteral("two"), QStringLiteral("freebox")}});
     EventRecorder recorder;
-    MailChecker checker(&recorder, QStringLiteral("127.0.0.1"), relay.port());
+    MailChecker checker(QStringLiteral("127.0.0.1"), relay.port());
+    recorder.listen(checker);
     checker.setCaCertificates(m_dovecot->caCertificates());
     checker.setTimeout(10000);
     QTest::ignoreMessage(QtDebugMsg, qPrintable(debug));
@@ -395,8 +479,8 @@ void MailCheckerTest::dovecotDroppedMidSession()
     QVERIFY(checker.isFinished());
     QVERIFY(relay.dropped());
     QVERIFY2(kickError.isEmpty(), qPrintable(kickError));
-    QCOMPARE(recorder.events,
-             (QStringList{QStringLiteral("one:0"), QStringLiteral("two:2"), QStringLiteral("done")}));
+    QCOMPARE(recorder.events, (QStringList{QStringLiteral("one:réponse inattendue du serveur"),
+                                           QStringLiteral("two:2"), QStringLiteral("done")}));
 }
 
 TAVLIN_TEST_MAIN(MailCheckerTest)

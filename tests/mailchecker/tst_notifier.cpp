@@ -5,8 +5,10 @@
 #include "common/testsupport.h"
 #include "imapsim.h"
 #include "mail/browserstub.h"
+#include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
 #include "mail/notifierformimpl.h"
+#include "mail/unreadmail.h"
 #include "mailcheckertest.h"
 
 #include <QGuiApplication>
@@ -21,11 +23,18 @@ using Unread = QList<QPair<QString, int>>;
 
 namespace {
 
-void pass(NotifierFormImpl& popup, const Unread& counts)
+// One pass of the checker as the popup sees it, through the unread-mail model.
+void pass(NotifierFormImpl& popup, const Unread& counts, UnreadMail* model = nullptr)
 {
+    UnreadMail own;
+    if (!model)
+        model = &own;
+    const QMetaObject::Connection link =
+        QObject::connect(model, &UnreadMail::passFinished, &popup, &NotifierFormImpl::showPass);
     for (const auto& [login, count] : counts)
-        QCoreApplication::sendEvent(&popup, std::make_unique<MailCountEvent>(login, count).get());
-    QCoreApplication::sendEvent(&popup, std::make_unique<MailCheckDoneEvent>().get());
+        model->record(login, count, QString());
+    model->finishPass();
+    QObject::disconnect(link);
 }
 
 QStringList shownLines(const NotifierFormImpl& popup)
@@ -45,8 +54,13 @@ void MailCheckerTest::dovecotPassFillsThePopup()
                    {QStringLiteral("one"), QStringLiteral("wrong")},
                    {QStringLiteral("many"), QStringLiteral("freebox")}});
     NotifierFormImpl popup;
-    MailChecker checker(&popup, QStringLiteral("127.0.0.1"), m_dovecot->port());
+    UnreadMail model;
+    MailChecker checker(QStringLiteral("127.0.0.1"), m_dovecot->port());
+    connect(&checker, &MailChecker::mailboxChecked, &model, &UnreadMail::record);
+    connect(&checker, &MailChecker::passFinished, &model, &UnreadMail::finishPass);
+    connect(&model, &UnreadMail::passFinished, &popup, &NotifierFormImpl::showPass);
     checker.setCaCertificates(m_dovecot->caCertificates());
+    checker.setMailboxes(MailAccounts::credentials());
     QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
     checker.start();
     QTRY_VERIFY_WITH_TIMEOUT(popup.isVisible(), 30000);
@@ -54,6 +68,7 @@ void MailCheckerTest::dovecotPassFillsThePopup()
     // In the store's order: "many" sorts first.
     QCOMPARE(shownLines(popup), (QStringList{QStringLiteral("many : 150 messages non lus."),
                                              QStringLiteral("two : 2 messages non lus.")}));
+    QCOMPARE(model.failures(), QStringList{QStringLiteral("one : identifiant refusé")});
 }
 
 void MailCheckerTest::popupLines_data()
@@ -70,10 +85,13 @@ void MailCheckerTest::popupLines()
 {
     QFETCH(int, count);
     QFETCH(QString, pending);
-    NotifierFormImpl popup;
-    MailCountEvent event(QStringLiteral("demo"), count);
-    QCoreApplication::sendEvent(&popup, &event);
-    QCOMPARE(popup.pendingText(), pending);
+    UnreadMail model;
+    model.record(QStringLiteral("demo"), count, QString());
+    model.finishPass();
+    QString lines;
+    for (const auto& [login, unread] : model.unread())
+        lines += NotifierFormImpl::line(login, unread);
+    QCOMPARE(lines, pending);
 }
 
 void MailCheckerTest::popupShowsMailboxesInAccountOrder()
@@ -82,10 +100,11 @@ void MailCheckerTest::popupShowsMailboxesInAccountOrder()
     NotifierFormImpl popup;
     QCOMPARE(popup.size(), QSize(181, 116));
     QVERIFY(popup.windowFlags() & Qt::FramelessWindowHint);
-    QSignalSpy counted(&popup, &NotifierFormImpl::passCounted);
+    UnreadMail model;
+    QSignalSpy counted(&model, &UnreadMail::passFinished);
     const Unread counts{
         {QStringLiteral("zoe"), 2}, {QStringLiteral("vide"), 0}, {QStringLiteral("alain"), 1}};
-    pass(popup, counts);
+    pass(popup, counts, &model);
 
     QVERIFY(popup.isVisible());
     QVERIFY(!popup.isModal());
@@ -121,9 +140,10 @@ void MailCheckerTest::popupWithoutUnreadMailStaysHidden()
 {
     qRegisterMetaType<Unread>();
     NotifierFormImpl popup;
-    QSignalSpy counted(&popup, &NotifierFormImpl::passCounted);
-    pass(popup, {});
-    pass(popup, {{QStringLiteral("vide"), 0}});
+    UnreadMail model;
+    QSignalSpy counted(&model, &UnreadMail::passFinished);
+    pass(popup, {}, &model);
+    pass(popup, {{QStringLiteral("vide"), 0}}, &model);
     QVERIFY(!popup.isVisible());
     QCOMPARE(counted.size(), 2);
     QCOMPARE(counted[1][0].value<Unread>(), Unread());
@@ -138,6 +158,13 @@ void MailCheckerTest::popupClosesByTimerOrButton()
     QVERIFY(timer->isActive());
     QVERIFY(timer->isSingleShot());
     QCOMPARE(timer->interval(), 8000);
+    // Not while the pointer rests on it.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), popup.mapToGlobal(QPointF(5, 5)));
+    QCoreApplication::sendEvent(&popup, &enter);
+    QVERIFY(!timer->isActive());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&popup, &leave);
+    QVERIFY(timer->isActive());
     timer->start(0); // its time has come
     QTRY_VERIFY(!popup.isVisible());
 
@@ -183,6 +210,35 @@ void MailCheckerTest::trayBadge()
     QCOMPARE(farCorner, QColor(Qt::blue)); // the icon itself, untouched
 }
 
+// Each mailbox's last outcome, replaced by every pass; failures read as the tray shows them.
+void MailCheckerTest::unreadMailKeepsOutcomes()
+{
+    UnreadMail model;
+    QSignalSpy changed(&model, &UnreadMail::changed);
+    model.record(QStringLiteral("alain"), 2, QString());
+    model.record(QStringLiteral("bea"), 0, QStringLiteral("identifiant refusé"));
+    model.record(QStringLiteral("carl"), 0, QString());
+    QCOMPARE(changed.size(), 0); // nothing shows before the pass ends
+    model.finishPass();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(model.unread(), (Unread{{QStringLiteral("alain"), 2}}));
+    QCOMPARE(model.failures(), QStringList{QStringLiteral("bea : identifiant refusé")});
+    QCOMPARE(model.failureOf(QStringLiteral("bea")), QStringLiteral("identifiant refusé"));
+    QVERIFY(model.failureOf(QStringLiteral("alain")).isEmpty());
+
+    TrayIcon tray(QPixmap(), QStringLiteral("Menu Tavlin"), nullptr, nullptr);
+    tray.setMailStatus(model.unread(), model.failures());
+    QCOMPARE(tray.shownToolTip(), QStringLiteral("Menu Tavlin\nalain : 2\nbea : identifiant refusé"));
+
+    // A mailbox removed since the last pass is gone from the next one.
+    model.record(QStringLiteral("alain"), 0, QString());
+    model.finishPass();
+    QCOMPARE(model.unread(), Unread());
+    QVERIFY(model.failures().isEmpty());
+    model.clear();
+    QCOMPARE(changed.size(), 3);
+}
+
 void MailCheckerTest::startupRunsTheCheckerWhenSwitchedOn()
 {
     ImapSim sim;
@@ -190,7 +246,9 @@ void MailCheckerTest::startupRunsTheCheckerWhenSwitchedOn()
     QVERIFY(sim.listen());
     Settings::setValue(Settings::Key::ImapAddress, QStringLiteral("127.0.0.1"));
     Settings::setValue(Settings::Key::ImapPort, sim.port());
-    storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")}});
+    storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")},
+                   {QStringLiteral("ancien"), QStringLiteral("oublie")}});
+    QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
     {
         Startup off;
         QVERIFY(!off.mailChecker()->isRunning());
@@ -200,14 +258,17 @@ void MailCheckerTest::startupRunsTheCheckerWhenSwitchedOn()
     {
         Startup startup;
         checker = startup.mailChecker();
-        QVERIFY(checker->isRunning());
+        // Once the passwords are read, which the window does not wait for.
+        QTRY_VERIFY_WITH_TIMEOUT(checker->isRunning(), 10000);
         // The first pass reaches the popup from start-up's own server settings.
         QTRY_VERIFY_WITH_TIMEOUT(startup.notifier()->isVisible(), 10000);
         QCOMPARE(shownLines(*startup.notifier()), QStringList{QStringLiteral("demo : 3 messages non lus.")});
+        QVERIFY(startup.trayIcon()->shownToolTip().endsWith(QStringLiteral("\nancien : identifiant refusé")));
 
-        emit startup.mainWindow()->notificationSwitched(false);
+        Settings::setValue(Settings::Key::Notification, false);
         QVERIFY(checker->isFinished());
-        emit startup.mainWindow()->notificationSwitched(true);
+        QVERIFY(!startup.trayIcon()->shownToolTip().contains(QLatin1Char('\n')));
+        Settings::setValue(Settings::Key::Notification, true);
         QVERIFY(checker->isRunning());
     } // the exit stops it while it pauses between passes
     QVERIFY(checker.isNull());

@@ -1,17 +1,25 @@
-#include "base/passwordstore.h"
+#include "app/mainformimpl.h"
 #include "base/scramble.h"
 #include "base/settings.h"
+#include "base/settingsnotifier.h"
 #include "common/testsupport.h"
+#include "config/configurationformimpl.h"
 #include "mail/mailaccounts.h"
+#include "parental/parentalaskpwdformimpl.h"
+#include "widgets/mybutton.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
-#include <QThread>
+
+#include <signal.h>
 
 namespace {
 
@@ -89,6 +97,49 @@ bool restoreOldFile()
     return QFile::copy(oldFile(), Settings::fileName());
 }
 
+// Reads every password again, as a new start does.
+bool reloadSecrets()
+{
+    Settings::loadSecrets();
+    return QTest::qWaitFor([] { return Settings::secretsLoaded(); }, 20000);
+}
+
+bool keyringIdle()
+{
+    return QTest::qWaitFor([] { return !Settings::secretsPending(); }, 20000);
+}
+
+void clearKeyring()
+{
+    QProcess::execute(QStringLiteral("secret-tool"),
+                      {QStringLiteral("clear"), QStringLiteral("server"), QStringLiteral("Tavlin")});
+}
+
+// Holds the private keyring daemon of this test's session bus still, as a busy or hung keyring
+// would be, for as long as it lives.
+class PausedKeyring
+{
+public:
+    PausedKeyring()
+    {
+        m_pid =
+            QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.freedesktop.secrets"));
+        if (m_pid > 0)
+            ::kill(pid_t(m_pid), SIGSTOP);
+    }
+    ~PausedKeyring() { resume(); }
+    bool paused() const { return m_pid > 0; }
+    void resume()
+    {
+        if (m_pid > 0)
+            ::kill(pid_t(m_pid), SIGCONT);
+        m_pid = 0;
+    }
+
+private:
+    uint m_pid = 0;
+};
+
 } // namespace
 
 class KeyringTest : public QObject
@@ -96,12 +147,16 @@ class KeyringTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(PasswordStore::available()); }
+    void initTestCase()
+    {
+        QVERIFY(reloadSecrets());
+        QVERIFY(Settings::usesKeyring());
+    }
     void init()
     {
         TestEnvironment::clearSettings();
-        for (const QString& key : AllKeys)
-            PasswordStore::remove(key);
+        clearKeyring();
+        QVERIFY(reloadSecrets());
     }
 
     void saveAndRead_data() { passwordKeys(); }
@@ -110,8 +165,11 @@ private slots:
         QFETCH(QString, key);
         Settings::setPassword(key, Plain);
         QCOMPARE(Settings::password(key), Plain);
+        QVERIFY(keyringIdle());
         QCOMPARE(lookup(key), Plain);
         verifyNoTrace(Plain);
+        QVERIFY(reloadSecrets());
+        QCOMPARE(Settings::password(key), Plain);
     }
 
     void mailAccountKeepsItsPlace()
@@ -119,20 +177,16 @@ private slots:
         MailAccounts::store(QStringLiteral("bob"), Plain);
         MailAccounts::store(QStringLiteral("alice"), QStringLiteral("secret42"));
         QCOMPARE(MailAccounts::logins(), QStringList({"alice", "bob"}));
+        QVERIFY(keyringIdle());
         QCOMPARE(Settings::string(MailKey), QStringLiteral(""));
-        QCOMPARE(MailAccounts::password(QStringLiteral("alice")), QStringLiteral("secret42"));
         verifyNoTrace(QStringLiteral("secret42"));
-    }
-
-    // The checker thread asks the keyring while the GUI thread's loop keeps turning.
-    void readFromAnotherThread()
-    {
-        Settings::setPassword(MailKey, Plain);
-        QString seen;
-        std::unique_ptr<QThread> thread(QThread::create([&seen] { seen = Settings::password(MailKey); }));
-        thread->start();
-        QTRY_VERIFY_WITH_TIMEOUT(thread->isFinished(), 20000);
-        QCOMPARE(seen, Plain);
+        QVERIFY(reloadSecrets());
+        QCOMPARE(MailAccounts::password(QStringLiteral("alice")), QStringLiteral("secret42"));
+        const QList<MailboxCredentials> handedIn = MailAccounts::credentials();
+        QCOMPARE(handedIn.size(), 2);
+        QCOMPARE(handedIn[1].login, QStringLiteral("bob"));
+        QCOMPARE(handedIn[1].password, Plain);
+        QVERIFY(handedIn[1].known);
     }
 
     void migration_data() { passwordKeys(); }
@@ -140,27 +194,98 @@ private slots:
     {
         QFETCH(QString, key);
         QVERIFY(restoreOldFile());
-        QCOMPARE(Settings::password(key), Plain);
         QVERIFY(lookup(key).isNull());
-        PasswordStore::migrate();
-        QCOMPARE(lookup(key), Plain);
+        QVERIFY(reloadSecrets());
         QCOMPARE(Settings::password(key), Plain);
+        QVERIFY(keyringIdle());
+        QCOMPARE(lookup(key), Plain);
         QCOMPARE(MailAccounts::logins(), QStringList{"bob"});
         verifyNoTrace(Plain);
+        QVERIFY(reloadSecrets());
+        QCOMPARE(Settings::password(key), Plain);
     }
 
     void removalAndClearing()
     {
         MailAccounts::store(QStringLiteral("bob"), Plain);
+        QVERIFY(keyringIdle());
         QCOMPARE(lookup(MailKey), Plain);
         MailAccounts::remove(QStringLiteral("bob"));
-        QVERIFY(lookup(MailKey).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(lookup(MailKey).isNull(), 20000);
         QVERIFY(!Settings::contains(MailKey));
 
         Settings::setPassword(Settings::Key::ProxyPassword, Plain);
         Settings::setPassword(Settings::Key::ProxyPassword, QString());
-        QVERIFY(lookup(Settings::Key::ProxyPassword).isNull());
+        QVERIFY(keyringIdle());
+        QTRY_VERIFY_WITH_TIMEOUT(lookup(Settings::Key::ProxyPassword).isNull(), 20000);
         QCOMPARE(Settings::password(Settings::Key::ProxyPassword), QStringLiteral(""));
+        QVERIFY(reloadSecrets());
+        QCOMPARE(Settings::password(Settings::Key::ProxyPassword), QStringLiteral(""));
+    }
+
+    // The parent's password lives in the keyring only: the main window must still ask for it,
+    // never offer to set a new one.
+    void parentalPasswordInKeyringIsAsked()
+    {
+        Settings::setPassword(Settings::Key::ParentalPassword, Plain);
+        QVERIFY(keyringIdle());
+        QVERIFY(reloadSecrets());
+        QVERIFY(!Settings::contains(Settings::Key::ParentalPassword));
+        ModalRecorder modals;
+        MainFormImpl mainWindow;
+        mainWindow.showParentalControl();
+        QCOMPARE(modals.texts, QStringList());
+        const auto asks = mainWindow.findChildren<ParentalAskPwdFormImpl*>();
+        QCOMPARE(asks.size(), 1);
+        asks[0]->reject();
+        QCOMPARE(lookup(Settings::Key::ParentalPassword), Plain);
+    }
+
+    // A keyring that does not answer: nothing waits for it, and a password it has not given
+    // back is never taken for an empty one, nor overwritten by one.
+    void stalledKeyring()
+    {
+        for (const QString& key : {Settings::Key::AccountPassword, Settings::Key::ParentalPassword, MailKey})
+            Settings::setPassword(key, Plain);
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
+        // The account check that follows a save goes nowhere.
+        TestEnvironment::useLoopbackProxy(1);
+        QVERIFY(keyringIdle());
+
+        PausedKeyring paused;
+        QVERIFY(paused.paused());
+        Settings::loadSecrets();
+        QVERIFY(!Settings::passwordKnown(Settings::Key::AccountPassword));
+        QVERIFY(Settings::password(Settings::Key::AccountPassword).isNull());
+        QVERIFY(Settings::hasPassword(Settings::Key::ParentalPassword));
+        QCOMPARE(MailAccounts::credentials().size(), 1);
+        QVERIFY(!MailAccounts::credentials().constFirst().known);
+
+        ModalRecorder modals;
+        MainFormImpl mainWindow;
+        mainWindow.showParentalControl();
+        const auto asks = mainWindow.findChildren<ParentalAskPwdFormImpl*>();
+        QCOMPARE(asks.size(), 1);
+        // An empty field matches no password, known or not.
+        ui<QLineEdit>(asks[0], "mpPasswordText")->clear();
+        QVERIFY(QMetaObject::invokeMethod(ui<MyButton>(asks[0], "mpAcceptButton"), "clicked"));
+        QVERIFY(ui<QLabel>(asks[0], "mpErrorLabel")->isVisibleTo(asks[0]));
+        QVERIFY(modals.texts.isEmpty());
+        asks[0]->reject();
+
+        QPointer<ConfigurationFormImpl> dialog = new ConfigurationFormImpl;
+        auto* password = ui<QLineEdit>(dialog->mainPage(), "mpPasswordText");
+        QVERIFY(password->text().isEmpty());
+        dialog->saveSettings();
+        QVERIFY(!Settings::passwordKnown(Settings::Key::AccountPassword));
+
+        paused.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(Settings::secretsLoaded(), 20000);
+        QCOMPARE(Settings::password(Settings::Key::AccountPassword), Plain);
+        QCOMPARE(lookup(Settings::Key::AccountPassword), Plain);
+        if (dialog)
+            QCOMPARE(password->text(), Plain);
+        delete dialog;
     }
 
     // Last: the keyring stays locked, and with no one to answer the unlock prompt every write
@@ -175,11 +300,14 @@ private slots:
         QCOMPARE(QDBusConnection::sessionBus().call(lock).type(), QDBusMessage::ReplyMessage);
 
         Settings::setPassword(Settings::Key::AccountPassword, Plain);
+        QCOMPARE(Settings::password(Settings::Key::AccountPassword), Plain);
+        QVERIFY(keyringIdle());
         QVERIFY(!Settings::string(Settings::Key::AccountPassword).isEmpty());
         QCOMPARE(Settings::password(Settings::Key::AccountPassword), Plain);
 
         QVERIFY(restoreOldFile());
-        PasswordStore::migrate();
+        QVERIFY(reloadSecrets());
+        QVERIFY(keyringIdle());
         for (const QString& key : AllKeys) {
             QVERIFY2(!QSettings().value(key).toByteArray().isEmpty(), qPrintable(key));
             QCOMPARE(Settings::password(key), Plain);
@@ -193,7 +321,11 @@ class NoKeyringTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(!PasswordStore::available()); }
+    void initTestCase()
+    {
+        QVERIFY(reloadSecrets());
+        QVERIFY(!Settings::usesKeyring());
+    }
     void init() { TestEnvironment::clearSettings(); }
 
     void fileIsTheStore_data() { passwordKeys(); }
@@ -205,8 +337,9 @@ private slots:
         QCOMPARE(QSettings().value(key).toString(), scramble(ascii));
         Settings::setPassword(key, Plain);
         QCOMPARE(Settings::password(key), Plain);
+        QVERIFY(!Settings::secretsPending());
 
-        PasswordStore::migrate();
+        QVERIFY(reloadSecrets());
         QCOMPARE(Settings::password(key), Plain);
         Settings::remove(key);
         QVERIFY(!Settings::contains(key));

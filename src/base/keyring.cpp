@@ -1,0 +1,83 @@
+#include "base/keyring.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QFileInfo>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+// Without an address or the usual socket, asking for the session bus could launch one.
+bool sessionBusExists()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+} // namespace
+
+Keyring::Keyring(const QString& service, QObject* parent) : QObject(parent), m_service(service) {}
+
+void Keyring::probe(int timeoutMs)
+{
+    auto answer = [this](bool available) {
+        QTimer::singleShot(0, this, [this, available] { emit probed(available); });
+    };
+    if (!sessionBusExists())
+        return answer(false);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return answer(false);
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"));
+    ask << QStringLiteral("org.freedesktop.secrets");
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask, timeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
+        const QDBusPendingReply<bool> reply = *call;
+        call->deleteLater();
+        emit probed(!reply.isError() && reply.value());
+    });
+}
+
+void Keyring::read(const QString& key)
+{
+    auto* job = new QKeychain::ReadPasswordJob(m_service, this);
+    job->setKey(key);
+    connect(job, &QKeychain::Job::finished, this, [this, key](QKeychain::Job* done) {
+        const auto* reader = static_cast<QKeychain::ReadPasswordJob*>(done);
+        if (done->error() == QKeychain::NoError)
+            // An empty entry is still an entry.
+            emit readDone(key, Status::Found,
+                          reader->textData().isNull() ? QStringLiteral("") : reader->textData());
+        else
+            emit readDone(key, done->error() == QKeychain::EntryNotFound ? Status::NotFound : Status::Failed,
+                          QString());
+    });
+    job->start();
+}
+
+void Keyring::write(const QString& key, const QString& text)
+{
+    auto* job = new QKeychain::WritePasswordJob(m_service, this);
+    job->setKey(key);
+    job->setTextData(text);
+    connect(job, &QKeychain::Job::finished, this,
+            [this, key](QKeychain::Job* done) { emit writeDone(key, done->error() == QKeychain::NoError); });
+    job->start();
+}
+
+void Keyring::remove(const QString& key)
+{
+    auto* job = new QKeychain::DeletePasswordJob(m_service, this);
+    job->setKey(key);
+    connect(job, &QKeychain::Job::finished, this, [this, key] { emit removeDone(key); });
+    job->start();
+}
+
+#include "moc_keyring.cpp"

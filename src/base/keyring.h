@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// The desktop keyring (a Secret Service on the session bus) under one service name, spoken to
+// asynchronously: every call returns at once and answers by a signal. It knows nothing of what
+// the keys mean. Jobs run one after another in call order, so a write followed by a read of
+// the same key reads what was written.
+class Keyring : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Status { Found, NotFound, Failed };
+    Q_ENUM(Status)
+
+    explicit Keyring(const QString& service, QObject* parent = nullptr);
+
+    // Whether a Secret Service owns its name on the session bus; answers with probed(). No
+    // session bus (or none that could be reached without launching one) means no.
+    void probe(int timeoutMs = 1000);
+    void read(const QString& key);
+    void write(const QString& key, const QString& text);
+    void remove(const QString& key);
+
+signals:
+    void probed(bool available);
+    void readDone(const QString& key, Keyring::Status status, const QString& text);
+    void writeDone(const QString& key, bool ok);
+    void removeDone(const QString& key);
+
+private:
+    QString m_service;
+};

@@ -1,0 +1,52 @@
+#include "mail/unreadmail.h"
+
+QList<QPair<QString, int>> UnreadMail::unread() const
+{
+    QList<QPair<QString, int>> out;
+    for (const Mailbox& mailbox : m_mailboxes) {
+        if (mailbox.unread > 0)
+            out.append({mailbox.login, mailbox.unread});
+    }
+    return out;
+}
+
+QStringList UnreadMail::failures() const
+{
+    QStringList out;
+    for (const Mailbox& mailbox : m_mailboxes) {
+        if (!mailbox.failure.isEmpty())
+            out << mailbox.login + QStringLiteral(" : ") + mailbox.failure;
+    }
+    return out;
+}
+
+QString UnreadMail::failureOf(const QString& login) const
+{
+    for (const Mailbox& mailbox : m_mailboxes) {
+        if (mailbox.login == login)
+            return mailbox.failure;
+    }
+    return QString();
+}
+
+void UnreadMail::record(const QString& login, int unread, const QString& failure)
+{
+    m_pass.append({login, failure.isEmpty() ? unread : 0, failure, QDateTime::currentDateTime()});
+}
+
+// A pass replaces the whole picture: a mailbox removed since is no longer shown.
+void UnreadMail::finishPass()
+{
+    m_mailboxes = std::exchange(m_pass, {});
+    emit passFinished(unread());
+    emit changed();
+}
+
+void UnreadMail::clear()
+{
+    m_pass.clear();
+    m_mailboxes.clear();
+    emit changed();
+}
+
+#include "moc_unreadmail.cpp"

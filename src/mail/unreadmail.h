@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// What the desktop shows of the mail checker's work: each mailbox's last outcome (a count or
+// why it could not be counted, and when), and at the end of each pass the mailboxes with
+// unread mail. The checker feeds it; the popup, the tray and the mail accounts window watch it.
+class UnreadMail : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Mailbox
+    {
+        QString login;
+        int unread = 0;
+        QString failure; // empty when counted
+        QDateTime checked;
+    };
+
+    using QObject::QObject;
+
+    // In the order of the last pass.
+    QList<Mailbox> mailboxes() const { return m_mailboxes; }
+    // The mailboxes with unread mail after the last pass, in account order.
+    QList<QPair<QString, int>> unread() const;
+    // "<login> : <reason>" for each mailbox whose last check failed.
+    QStringList failures() const;
+    // Empty when the mailbox was counted last time (or never checked).
+    QString failureOf(const QString& login) const;
+
+    void record(const QString& login, int unread, const QString& failure);
+    void finishPass();
+    // The checker was switched off: nothing is known any more.
+    void clear();
+
+signals:
+    // At the end of each pass: the mailboxes with unread mail in it.
+    void passFinished(const QList<QPair<QString, int>>& unread);
+    // After a pass or a clear.
+    void changed();
+
+private:
+    QList<Mailbox> m_mailboxes;
+    QList<Mailbox> m_pass;
+};
