@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QTimer>
 
 MainFormImpl::MainFormImpl(QWidget* parent) : QDialog(parent), m_http(new HttpTransfer(this))
 {
@@ -120,7 +121,8 @@ void MainFormImpl::showEvent(QShowEvent* event)
     if (m_firstShow) {
         m_firstShow = false;
         setInfoText(QString());
-        startUpdateCheck();
+        // After the window is on screen: it brings up the network.
+        QTimer::singleShot(0, this, &MainFormImpl::startUpdateCheck);
         if (Settings::string(Settings::Key::AccountLogin).isNull())
             configureTavlin();
     }

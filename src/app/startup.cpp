@@ -52,7 +52,6 @@ Startup::~Startup()
 void Startup::createMailChecker()
 {
     m_unreadMail = std::make_unique<UnreadMail>();
-    m_notifier = std::make_unique<NotifierFormImpl>(m_mainWindow.get());
     const QString address = Settings::string(Settings::Key::ImapAddress);
     const int port = Settings::integer(Settings::Key::ImapPort);
     m_mailChecker =
@@ -61,7 +60,11 @@ void Startup::createMailChecker()
     UnreadMail* model = m_unreadMail.get();
     QObject::connect(m_mailChecker.get(), &MailChecker::mailboxChecked, model, &UnreadMail::record);
     QObject::connect(m_mailChecker.get(), &MailChecker::passFinished, model, &UnreadMail::finishPass);
-    QObject::connect(model, &UnreadMail::passFinished, m_notifier.get(), &NotifierFormImpl::showPass);
+    QObject::connect(model, &UnreadMail::passFinished, m_mainWindow.get(),
+                     [this](const QList<QPair<QString, int>>& unread) {
+                         if (!unread.isEmpty() || m_notifier)
+                             notifier()->showPass(unread);
+                     });
     m_mainWindow->setUnreadMail(model);
 }
 
@@ -88,11 +91,20 @@ void Startup::followSettings()
     });
 }
 
+NotifierFormImpl* Startup::notifier()
+{
+    if (!m_notifier) {
+        m_notifier = std::make_unique<NotifierFormImpl>(m_mainWindow.get());
+        QPointer<TrayIcon> tray = m_trayIcon.get();
+        m_notifier->setTrayGeometry(
+            [tray] { return tray && tray->systemTrayIcon() ? tray->systemTrayIcon()->geometry() : QRect(); });
+    }
+    return m_notifier.get();
+}
+
 void Startup::showUnreadMailInTray()
 {
     QPointer<TrayIcon> tray = m_trayIcon.get();
-    m_notifier->setTrayGeometry(
-        [tray] { return tray && tray->systemTrayIcon() ? tray->systemTrayIcon()->geometry() : QRect(); });
     UnreadMail* model = m_unreadMail.get();
     QObject::connect(model, &UnreadMail::changed, tray,
                      [tray, model] { tray->setMailStatus(model->unread(), model->failures()); });

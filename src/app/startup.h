@@ -23,7 +23,8 @@ public:
     QMenu* trayMenu() const { return m_trayMenu.get(); }
     QMenu* mailMenu() const { return m_mailMenu.get(); }
     TrayIcon* trayIcon() const { return m_trayIcon.get(); }
-    NotifierFormImpl* notifier() const { return m_notifier.get(); }
+    // Made on first use: the first frame does not wait for it.
+    NotifierFormImpl* notifier();
     MailChecker* mailChecker() const { return m_mailChecker.get(); }
     UnreadMail* unreadMail() const { return m_unreadMail.get(); }
 

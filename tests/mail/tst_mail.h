@@ -60,6 +60,7 @@ private slots:
     void simWebmailThroughSocket();
 
     void managerReloadsOnActivation();
+    void managerMarksFailedMailboxes();
     void managerOpensMailbox();
     void managerMenu();
     void createDialog_data();

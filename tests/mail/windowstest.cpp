@@ -7,6 +7,7 @@
 #include "mail/addemailformimpl.h"
 #include "mail/emailformimpl.h"
 #include "mail/mailaccounts.h"
+#include "mail/unreadmail.h"
 #include "mail/newemailformimpl.h"
 #include "providersim.h"
 #include "widgets/modal.h"
@@ -141,6 +142,31 @@ void MailTest::managerReloadsOnActivation()
     activate(&manager);
     QCOMPARE(items(ui<QListWidget>(manager, "mpEmailAccountList")),
              (QStringList{"alice" + Domain, "bernard" + Domain}));
+}
+
+// A mailbox the checker could not count is marked, with the reason, until a pass counts it.
+void MailTest::managerMarksFailedMailboxes()
+{
+    MailAccounts::store(QStringLiteral("alice"), QStringLiteral("secret"));
+    MailAccounts::store(QStringLiteral("bernard"), QStringLiteral("secret"));
+    UnreadMail unreadMail;
+    unreadMail.record(QStringLiteral("alice"), 0, QStringLiteral("identifiant refusé"));
+    unreadMail.record(QStringLiteral("bernard"), 3, QString());
+    unreadMail.finishPass();
+    EmailFormImpl manager;
+    activate(&manager);
+    manager.setUnreadMail(&unreadMail);
+    auto* list = ui<QListWidget>(manager, "mpEmailAccountList");
+    QCOMPARE(items(list), (QStringList{"alice" + Domain, "bernard" + Domain}));
+    QCOMPARE(list->item(0)->toolTip(), QStringLiteral("Dernière vérification : identifiant refusé"));
+    QVERIFY(!list->item(0)->icon().isNull());
+    QVERIFY(list->item(1)->toolTip().isEmpty());
+    QVERIFY(list->item(1)->icon().isNull());
+
+    unreadMail.record(QStringLiteral("alice"), 0, QString());
+    unreadMail.finishPass();
+    QVERIFY(list->item(0)->toolTip().isEmpty());
+    QVERIFY(list->item(0)->icon().isNull());
 }
 
 void MailTest::managerOpensMailbox()
