@@ -15,7 +15,7 @@ def main():
     total = 0
     start = time.perf_counter()
     for login in logins:
-        imap = imaplib.IMAP4("127.0.0.1", port)
+        imap = imaplib.IMAP4("localhost", port)
         if "STARTTLS" in imap.capabilities:
             imap.starttls(context)
         imap.login(login, password)

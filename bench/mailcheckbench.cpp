@@ -49,7 +49,7 @@ double median(QList<double> values)
 double checkerPass(const DovecotHarness& dovecot, int& total)
 {
     PassWatcher watcher;
-    MailChecker checker(QStringLiteral("127.0.0.1"), dovecot.port());
+    MailChecker checker(QStringLiteral("localhost"), dovecot.port());
     watcher.watch(checker);
     checker.setCaCertificates(dovecot.caCertificates());
     QElapsedTimer clock;
@@ -121,7 +121,8 @@ int main(int argc, char** argv)
                               QStringLiteral("freebox"));
     }
     if (leakOnly) // a refused login takes the failure path in every pass
-        Settings::setPassword(Settings::Key::MailAccounts + QStringLiteral("/inconnu"), QStringLiteral("faux"));
+        Settings::setPassword(Settings::Key::MailAccounts + QStringLiteral("/inconnu"),
+                              QStringLiteral("faux"));
     DovecotHarness dovecot;
     QString error;
     if (!dovecot.start(users, error)) {

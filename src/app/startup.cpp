@@ -57,6 +57,10 @@ void Startup::createMailChecker()
     m_mailChecker =
         std::make_unique<MailChecker>(address.isEmpty() ? QStringLiteral(TAVLIN_IMAP_HOST) : address,
                                       port > 0 && port < 65536 ? quint16(port) : quint16(TAVLIN_IMAP_PORT));
+    m_mailChecker->setRequireTls(Settings::boolean(Settings::Key::imapSecure(m_mailChecker->server())));
+    QObject::connect(
+        m_mailChecker.get(), &MailChecker::secureServerSeen, m_mainWindow.get(),
+        [](const QString& server) { Settings::setValue(Settings::Key::imapSecure(server), true); });
     UnreadMail* model = m_unreadMail.get();
     QObject::connect(m_mailChecker.get(), &MailChecker::mailboxChecked, model, &UnreadMail::record);
     QObject::connect(m_mailChecker.get(), &MailChecker::passFinished, model, &UnreadMail::finishPass);

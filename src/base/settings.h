@@ -37,6 +37,13 @@ inline bool isMailbox(const QString& key)
 // the provider's (the demo points it at the simulator). Absent, the build's constants apply.
 inline const QString ImapAddress = QStringLiteral("/Tavlin/Imap/Address");
 inline const QString ImapPort = QStringLiteral("/Tavlin/Imap/Port");
+// Hidden: set once an IMAP server ("address:port") offered STARTTLS, so that a LOGIN never goes
+// to it in clear again.
+inline QString imapSecure(const QString& server)
+{
+    return QStringLiteral("/Tavlin/Imap/Secure/") +
+           QString(server).replace(QLatin1Char('/'), QLatin1Char('_'));
+}
 // Hidden: where the webmail login form posts (host[:port]); absent means the build's webmail host.
 inline const QString WebmailHost = QStringLiteral("/Tavlin/Webmail/Host");
 inline const QString ParentalPassword = QStringLiteral("/Tavlin/Parental/password");

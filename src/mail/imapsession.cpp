@@ -1,7 +1,6 @@
 #include "mail/imapsession.h"
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
 #include <QSslConfiguration>
 
 namespace {
@@ -28,8 +27,12 @@ Result ImapSession::unreadCount(const QByteArray& login, const QByteArray& passw
     m_sessionDeadline.setRemainingTime(m_options.sessionLimitMs);
     QSet<QByteArray> capabilities;
     Result step = connectAndGreet(capabilities);
-    if (step.outcome == Outcome::Counted && capabilities.contains("STARTTLS"))
+    m_offeredTls = capabilities.contains("STARTTLS");
+    if (step.outcome == Outcome::Counted && m_offeredTls)
         step = secure();
+    else if (step.outcome == Outcome::Counted && m_options.requireTls)
+        // Someone between us and a server that offered it before took it out.
+        step = done(Outcome::TlsMissing, QStringLiteral("STARTTLS absent"));
     else if (step.outcome == Outcome::Counted && capabilities.contains("LOGINDISABLED"))
         step = done(Outcome::LoginDisabled, QStringLiteral("LOGINDISABLED sans STARTTLS"));
     if (step.outcome == Outcome::Counted)
@@ -46,11 +49,12 @@ Result ImapSession::unreadCount(const QByteArray& login, const QByteArray& passw
 
 Result ImapSession::connectAndGreet(QSet<QByteArray>& capabilities)
 {
-    const QHostAddress address(m_options.address);
-    if (address.isNull())
-        return done(Outcome::ConnectFailed, QStringLiteral("adresse invalide : ") + m_options.address);
+    if (m_options.address.isEmpty())
+        return done(Outcome::ConnectFailed, QStringLiteral("aucun serveur"));
+    // The certificate is checked against the name we were given, an address against its
+    // address entries.
     m_socket.setPeerVerifyName(m_options.address);
-    m_socket.connectToHost(address, m_options.port);
+    m_socket.connectToHost(m_options.address, m_options.port);
     if (!waitFor([this](int ms) { return m_socket.waitForConnected(ms); })) {
         if (m_failure == Outcome::ProtocolError)
             m_failure = Outcome::ConnectFailed;

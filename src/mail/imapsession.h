@@ -21,6 +21,7 @@ public:
         ConnectFailed,
         LoginRefused,
         LoginDisabled, // the server forbids LOGIN in clear and offers no STARTTLS
+        TlsMissing,    // a server known to offer STARTTLS no longer does
         TlsFailed,
         TimedOut,
         ProtocolError,
@@ -34,7 +35,8 @@ public:
     };
     struct Options
     {
-        QString address; // an IP address: no name lookup is made
+        QString address;         // a host name (looked up) or an address; the certificate must name it
+        bool requireTls = false; // never a LOGIN in clear
         quint16 port = 143;
         int timeoutMs = 30000;                 // for a connection, each reply and each write
         int sessionLimitMs = 60000;            // for the whole session
@@ -48,6 +50,8 @@ public:
     explicit ImapSession(const Options& options);
 
     Result unreadCount(const QByteArray& login, const QByteArray& password);
+    // The server offered STARTTLS during the last unreadCount().
+    bool offeredTls() const { return m_offeredTls; }
 
 private:
     using Responses = QList<Imap::Response>;
@@ -72,6 +76,7 @@ private:
     int m_tag = 0;
     QDeadlineTimer m_sessionDeadline;
     qint64 m_untaggedBytes = 0;
+    bool m_offeredTls = false;
     Outcome m_failure = Outcome::ProtocolError;
     QString m_detail;
 };

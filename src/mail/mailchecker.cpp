@@ -25,6 +25,9 @@ QString reasonOf(const ImapSession::Result& result)
     case Outcome::LoginDisabled:
         qDebug("MailChecker : Le serveur refuse l'identification sans connexion sécurisée.");
         return QStringLiteral("connexion sécurisée impossible");
+    case Outcome::TlsMissing:
+        qDebug("MailChecker : Le serveur ne propose plus de connexion sécurisée.");
+        return QStringLiteral("connexion sécurisée impossible");
     case Outcome::TlsFailed:
         qDebug("MailChecker : Echec de la connexion sécurisée :%s", qUtf8Printable(result.detail));
         return QStringLiteral("connexion sécurisée impossible");
@@ -60,6 +63,16 @@ void MailChecker::setTimeout(int ms)
     m_timeoutMs = ms;
 }
 
+void MailChecker::setRequireTls(bool require)
+{
+    m_requireTls = require;
+}
+
+QString MailChecker::server() const
+{
+    return m_address + QLatin1Char(':') + QString::number(m_port);
+}
+
 void MailChecker::setSessionLimit(int ms)
 {
     m_sessionLimitMs = ms;
@@ -91,8 +104,11 @@ MailboxOutcome MailChecker::checkMailbox(const QString& login, const QString& pa
     options.sessionLimitMs = m_sessionLimitMs;
     options.caCertificates = m_caCertificates;
     options.stopRequested = [this] { return stopping(); };
+    options.requireTls = m_requireTls;
     ImapSession session(options);
     const ImapSession::Result result = session.unreadCount(login.toLocal8Bit(), password.toLocal8Bit());
+    if (session.offeredTls() && !m_requireTls.exchange(true))
+        emit secureServerSeen(server());
     return {result.unread, reasonOf(result), result.outcome == ImapSession::Outcome::Stopped};
 }
 

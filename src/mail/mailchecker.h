@@ -50,6 +50,10 @@ public:
     void setCaCertificates(const QList<QSslCertificate>& certificates);
     void setTimeout(int ms);
     void setSessionLimit(int ms);
+    // The server offered STARTTLS before: LOGIN is never sent to it in clear.
+    void setRequireTls(bool require);
+    // "address:port", as secureServerSeen() names it.
+    QString server() const;
 
     // The mailboxes of the next pass, in account order; may be called at any time.
     void setMailboxes(const QList<MailboxCredentials>& mailboxes);
@@ -65,6 +69,8 @@ signals:
     // After each mailbox of a pass: its count, or the failure (count 0).
     void mailboxChecked(const QString& login, int unread, const QString& failure);
     void passFinished();
+    // The server offered STARTTLS for the first time; from now on it must.
+    void secureServerSeen(const QString& server);
 
 protected:
     void run() override;
@@ -79,6 +85,7 @@ private:
     QList<QSslCertificate> m_caCertificates;
     int m_timeoutMs = 30000;
     int m_sessionLimitMs = SessionLimitMs;
+    std::atomic<bool> m_requireTls{false};
     QMutex m_mailboxesMutex;
     QList<MailboxCredentials> m_mailboxes;
 

@@ -180,7 +180,8 @@ void HostileTest::imapCommand()
     MailChecker checker(QStringLiteral("127.0.0.1"), imap.server.port());
     checker.setTimeout(10000);
     int count = -1;
-    std::unique_ptr<QThread> worker(QThread::create([&] { count = checker.checkMailbox(login, password).unread; }));
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { count = checker.checkMailbox(login, password).unread; }));
     worker->start();
     QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 20000));
 
@@ -232,7 +233,7 @@ void HostileTest::imapLoginWithDovecot()
     QFETCH(int, unread);
     QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
     ImapSession::Options options;
-    options.address = QStringLiteral("127.0.0.1");
+    options.address = QStringLiteral("localhost");
     options.port = m_dovecot->port();
     options.timeoutMs = 10000;
     options.caCertificates = m_dovecot->caCertificates();

@@ -17,6 +17,10 @@ public:
     QByteArray greeting;
     std::function<QByteArray(const QByteArray& line)> answer;
     quint16 relayPort = 0;
+    // With relayPort: relay the first connection too.
+    bool relayEveryConnection = false;
+    // With relayPort: what the server sends passes through this, by connection number (from 1).
+    std::function<QByteArray(int connection, QByteArray bytes)> fromServer;
     // Sent every 100 ms on each scripted connection, for as long as it lasts.
     QByteArray trickle;
     QByteArray received; // everything the client sent, as sent
@@ -34,7 +38,8 @@ private:
     {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
-            if (++connections > 1 && relayPort != 0)
+            ++connections;
+            if (relayPort != 0 && (connections > 1 || relayEveryConnection))
                 relay(socket);
             else
                 script(socket);
@@ -65,10 +70,16 @@ private:
     {
         auto* upstream = new QTcpSocket(client);
         upstream->connectToHost(QHostAddress::LocalHost, relayPort);
-        connect(client, &QTcpSocket::readyRead, upstream,
-                [client, upstream] { upstream->write(client->readAll()); });
-        connect(upstream, &QTcpSocket::readyRead, client,
-                [client, upstream] { client->write(upstream->readAll()); });
+        connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
+            const QByteArray bytes = client->readAll();
+            received += bytes;
+            upstream->write(bytes);
+        });
+        const int connection = connections;
+        connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream, connection] {
+            const QByteArray bytes = upstream->readAll();
+            client->write(fromServer ? fromServer(connection, bytes) : bytes);
+        });
         connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
         connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
     }

@@ -53,7 +53,9 @@ private slots:
     // Against a real Dovecot.
     void dovecotCounts_data();
     void dovecotCounts();
+    void dovecotCertificateIsVerified_data();
     void dovecotCertificateIsVerified();
+    void dovecotStrippedStartTlsGetsNoLogin();
     void dovecotSilentMailboxDoesNotStopThePass();
     void dovecotDroppedMidSession_data();
     void dovecotDroppedMidSession();

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -392,22 +393,77 @@ void MailCheckerTest::dovecotCounts()
     QFETCH(QString, login);
     QFETCH(QByteArray, password);
     QFETCH(int, count);
-    MailChecker checker(QStringLiteral("127.0.0.1"), m_dovecot->port());
+    MailChecker checker(QStringLiteral("localhost"), m_dovecot->port());
     checker.setCaCertificates(m_dovecot->caCertificates());
     if (password == "wrong")
         QTest::ignoreMessage(QtDebugMsg, "MailChecker : Echec à l'identification.");
     QCOMPARE(checker.checkMailbox(login, QString::fromUtf8(password)).unread, count);
 }
 
+void MailCheckerTest::dovecotCertificateIsVerified_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("trustTestCa");
+    QTest::addColumn<bool>("counted");
+    QTest::newRow("by its name") << QStringLiteral("localhost") << true << true;
+    QTest::newRow("by its name, system authorities only") << QStringLiteral("localhost") << false << false;
+    // The certificate names the host, not its address.
+    QTest::newRow("by an address") << QStringLiteral("127.0.0.1") << true << false;
+}
+
 void MailCheckerTest::dovecotCertificateIsVerified()
 {
     QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
-    MailChecker checker(QStringLiteral("127.0.0.1"), m_dovecot->port()); // system CAs only
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^MailChecker : Echec de la connexion "
-                                                                       "sécurisée")));
+    QFETCH(QString, address);
+    QFETCH(bool, trustTestCa);
+    QFETCH(bool, counted);
+    MailChecker checker(address, m_dovecot->port());
+    if (trustTestCa)
+        checker.setCaCertificates(m_dovecot->caCertificates());
+    if (!counted)
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression(QStringLiteral("^MailChecker : Echec de la connexion "
+                                                               "sécurisée")));
     const MailboxOutcome outcome = checker.checkMailbox(QStringLiteral("one"), QStringLiteral("freebox"));
-    QCOMPARE(outcome.unread, 0);
-    QCOMPARE(outcome.failure, QStringLiteral("connexion sécurisée impossible"));
+    QCOMPARE(outcome.unread, counted ? 1 : 0);
+    QCOMPARE(outcome.failure, counted ? QString() : QStringLiteral("connexion sécurisée impossible"));
+}
+
+// Once a server offered STARTTLS, a later connection where someone took it out of the
+// capabilities gets no LOGIN in clear, and the user sees why the mailbox is not counted.
+void MailCheckerTest::dovecotStrippedStartTlsGetsNoLogin()
+{
+    QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
+    FakeImapServer relay;
+    relay.relayPort = m_dovecot->port();
+    relay.relayEveryConnection = true;
+    relay.fromServer = [](int connection, QByteArray bytes) {
+        if (connection > 1)
+            bytes.replace(" STARTTLS", "").replace(" LOGINDISABLED", "");
+        return bytes;
+    };
+    storeAccounts({{QStringLiteral("one"), QStringLiteral("freebox")}});
+    EventRecorder recorder;
+    MailChecker checker(QStringLiteral("localhost"), relay.port());
+    recorder.listen(checker);
+    QSignalSpy seen(&checker, &MailChecker::secureServerSeen);
+    checker.setCaCertificates(m_dovecot->caCertificates());
+    QVERIFY(runOnePass(checker, recorder));
+    checker.stop();
+    QCOMPARE(recorder.events, (QStringList{QStringLiteral("one:1"), QStringLiteral("done")}));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0][0].toString(), QStringLiteral("localhost:") + QString::number(relay.port()));
+
+    recorder.events.clear();
+    relay.received.clear();
+    QTest::ignoreMessage(QtDebugMsg, "MailChecker : Le serveur ne propose plus de connexion sécurisée.");
+    QVERIFY(runOnePass(checker, recorder));
+    checker.stop();
+    QCOMPARE(recorder.events,
+             (QStringList{QStringLiteral("one:connexion sécurisée impossible"), QStringLiteral("done")}));
+    QCOMPARE(relay.connections, 2);
+    QVERIFY2(!relay.received.contains("LOGIN"), relay.received.constData());
+    QCOMPARE(seen.size(), 1);
 }
 
 void MailCheckerTest::dovecotSilentMailboxDoesNotStopThePass()
@@ -418,7 +474,7 @@ void MailCheckerTest::dovecotSilentMailboxDoesNotStopThePass()
     storeAccounts({{QStringLiteral("one"), QStringLiteral("freebox")},
                    {QStringLiteral("two"), QStringLiteral("freebox")}});
     EventRecorder recorder;
-    MailChecker checker(QStringLiteral("127.0.0.1"), front.port());
+    MailChecker checker(QStringLiteral("localhost"), front.port());
     recorder.listen(checker);
     checker.setCaCertificates(m_dovecot->caCertificates());
     checker.setTimeout(1000);
@@ -469,7 +525,7 @@ void MailCheckerTest::dovecotDroppedMidSession()
     storeAccounts({{QStringLiteral("one"), QStringLiteral("freebox")},
                    {QStringLiteral("two"), QStringLiteral("freebox")}});
     EventRecorder recorder;
-    MailChecker checker(QStringLiteral("127.0.0.1"), relay.port());
+    MailChecker checker(QStringLiteral("localhost"), relay.port());
     recorder.listen(checker);
     checker.setCaCertificates(m_dovecot->caCertificates());
     checker.setTimeout(10000);

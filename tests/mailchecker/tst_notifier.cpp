@@ -55,7 +55,7 @@ void MailCheckerTest::dovecotPassFillsThePopup()
                    {QStringLiteral("many"), QStringLiteral("freebox")}});
     NotifierFormImpl popup;
     UnreadMail model;
-    MailChecker checker(QStringLiteral("127.0.0.1"), m_dovecot->port());
+    MailChecker checker(QStringLiteral("localhost"), m_dovecot->port());
     connect(&checker, &MailChecker::mailboxChecked, &model, &UnreadMail::record);
     connect(&checker, &MailChecker::passFinished, &model, &UnreadMail::finishPass);
     connect(&model, &UnreadMail::passFinished, &popup, &NotifierFormImpl::showPass);
