@@ -10,6 +10,7 @@
 #include "mail/mailchecker.h"
 #include "mail/notifierformimpl.h"
 #include "mail/unreadmail.h"
+#include "mail/webmailpage.h"
 #include "widgets/skin.h"
 
 #include <QMenu>
@@ -36,7 +37,10 @@ Startup::Startup()
     showUnreadMailInTray();
     followSettings();
     // Read while the first frame is drawn; nothing on screen waits for them.
-    QTimer::singleShot(0, m_mainWindow.get(), [] { Settings::loadSecrets(); });
+    QTimer::singleShot(0, m_mainWindow.get(), [] {
+        Settings::loadSecrets();
+        TemporaryPage::removeLeftovers();
+    });
 }
 
 Startup::~Startup()

@@ -2,10 +2,13 @@
 
 #include "net/httpparser.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <unistd.h>
 
 namespace {
 // A browser's GET is far smaller; anything bigger is not one.
@@ -85,9 +88,48 @@ void PageServer::stop()
     emit finished(m_served);
 }
 
+qint64 PageServer::connectionOwner(const QByteArray& table, quint16 peerPort, quint16 serverPort)
+{
+    // "sl local_address rem_address st tx:rx tr:when retrnsmt uid ...", addresses as HEX:PORT.
+    const auto portOf = [](const QByteArray& endpoint) {
+        bool ok = false;
+        const uint port = endpoint.mid(endpoint.lastIndexOf(':') + 1).toUInt(&ok, 16);
+        return ok ? port : 0u;
+    };
+    for (const QByteArray& line : table.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 8 || !fields[0].endsWith(':'))
+            continue;
+        if (portOf(fields[1]) == peerPort && portOf(fields[2]) == serverPort) {
+            bool ok = false;
+            const qint64 uid = fields[7].toLongLong(&ok);
+            return ok ? uid : -1;
+        }
+    }
+    return -1;
+}
+
+bool PageServer::fromOwnUser(const QTcpSocket* socket) const
+{
+    QByteArray table;
+    for (const char* name : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(name));
+        if (file.open(QIODevice::ReadOnly))
+            table += file.readAll();
+    }
+    return connectionOwner(table, socket->peerPort(), m_server->serverPort()) == qint64(::getuid());
+}
+
 void PageServer::onNewConnection()
 {
     while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        // Another user's connection is refused without using up the one serve.
+        if (!fromOwnUser(socket)) {
+            qDebug("PageServer : connexion d'un autre utilisateur refusée.");
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         if (m_served) {
             socket->abort();
             socket->deleteLater();

@@ -4,8 +4,13 @@
 #include "base/settings.h"
 #include "net/webrequest.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace WebmailPage {
 
@@ -46,17 +51,58 @@ QByteArray build(const QString& host, const QString& login, const QString& passw
 
 } // namespace WebmailPage
 
-TemporaryPage::TemporaryPage(const QByteArray& page, int lifetimeMs, QObject* parent)
-    : QObject(parent), m_reserved(tempFileName())
+namespace {
+const QString PagePrefix = QStringLiteral("webmail-");
+}
+
+QString TemporaryPage::folder()
 {
-    if (m_reserved.isEmpty())
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString name =
+        base.isEmpty() ? QStringLiteral("tavlin-%1").arg(::getuid()) : QStringLiteral("tavlin");
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    const QString path = base + QLatin1Char('/') + name;
+    QDir().mkdir(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Whatever was there before us must be ours and closed to everyone else.
+    const QFileInfo info(path);
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!info.isDir() || info.isSymLink() || info.ownerId() != ::getuid() || (info.permissions() & others))
+        return QString();
+    return path;
+}
+
+void TemporaryPage::removeLeftovers()
+{
+    const QString dir = folder();
+    if (dir.isEmpty())
         return;
-    m_page = m_reserved + QStringLiteral(".html");
-    QFile file(m_page);
+    for (const QString& name : QDir(dir).entryList({PagePrefix + QStringLiteral("*.html")}, QDir::Files))
+        QFile::remove(dir + QLatin1Char('/') + name);
+}
+
+TemporaryPage::TemporaryPage(const QByteArray& page, int lifetimeMs, QObject* parent) : QObject(parent)
+{
+    const QString dir = folder();
+    if (dir.isEmpty())
+        return;
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    const QString name =
+        dir + QLatin1Char('/') + PagePrefix +
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex()) +
+        QStringLiteral(".html");
+    QFile file(name);
     // Owner-only and never through a name someone else made: the page holds a password.
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
-                  QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        file.write(page);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return;
+    if (file.write(page) != page.size() || !file.flush()) {
+        file.remove();
+        return;
+    }
+    m_page = name;
     QTimer::singleShot(lifetimeMs, this, &QObject::deleteLater);
 }
 
@@ -64,8 +110,6 @@ TemporaryPage::~TemporaryPage()
 {
     if (!m_page.isEmpty())
         QFile::remove(m_page);
-    if (!m_reserved.isEmpty())
-        QFile::remove(m_reserved);
 }
 
 #include "moc_webmailpage.cpp"

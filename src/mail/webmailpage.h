@@ -18,9 +18,9 @@ QByteArray build(const QString& host, const QString& login, const QString& passw
 
 } // namespace WebmailPage
 
-// The fallback when the page cannot be served from loopback: an owner-only file beside the
-// temporary namer's empty one, both removed after `lifetimeMs` or when this object goes (at
-// the latest with the application).
+// The fallback when the page cannot be served from loopback: an owner-only file, made new in a
+// folder of the user's own, removed after `lifetimeMs` or when this object goes (at the latest
+// with the application).
 class TemporaryPage : public QObject
 {
     Q_OBJECT
@@ -29,10 +29,15 @@ public:
     TemporaryPage(const QByteArray& page, int lifetimeMs, QObject* parent);
     ~TemporaryPage() override;
 
-    // Empty when no temporary name could be had.
+    // Empty when the page could not be written where only its user reaches it.
     QString fileName() const { return m_page; }
 
+    // "tavlin" in $XDG_RUNTIME_DIR (else in the temporary folder, with the user id), mode 0700
+    // and the user's own; empty when it cannot be had so.
+    static QString folder();
+    // Pages a crash left behind.
+    static void removeLeftovers();
+
 private:
-    QString m_reserved;
     QString m_page;
 };

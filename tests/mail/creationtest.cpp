@@ -125,8 +125,10 @@ void MailTest::creationReplyLogged_data()
                                          << "GET ?login=jean&passwd=********&boite=x";
     QTest::newRow("echoed in a form") << "<input value=\"p&amp;ss &lt;\u00e9&gt;\">"
                                       << "<input value=\"********\">";
-    QTest::newRow("the account's own") << "compte: freebox2" << "compte: ********";
-    QTest::newRow("nothing to hide") << "Erreur interne" << "Erreur interne";
+    QTest::newRow("the account's own") << "compte: freebox2"
+                                       << "compte: ********";
+    QTest::newRow("nothing to hide") << "Erreur interne"
+                                     << "Erreur interne";
 }
 
 // An unrecognised reply goes to the debug output; the passwords it may echo must not.
@@ -134,7 +136,7 @@ void MailTest::creationReplyLogged()
 {
     QFETCH(QString, reply);
     QFETCH(QString, logged);
-    QCOMPARE(MailboxCreation::withoutSecrets(reply, {QStringLiteral("p&ss <\u00e9>"), QString(),
-                                                     QStringLiteral("freebox2")}),
+    QCOMPARE(MailboxCreation::withoutSecrets(
+                 reply, {QStringLiteral("p&ss <\u00e9>"), QString(), QStringLiteral("freebox2")}),
              logged);
 }

@@ -43,6 +43,10 @@ private slots:
     void launcher();
     void launcherWithoutParent();
     void temporaryPage();
+    void temporaryPageRefusesAnOpenFolder();
+    void connectionOwner_data();
+    void connectionOwner();
+    void pageRefusesOtherUsers();
 
     void creationRefusal_data();
     void creationRefusal();

@@ -10,12 +10,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
-namespace {
+#include <unistd.h>
 
+namespace {
 
 QByteArray expectedPage(const QByteArray& login, const QByteArray& password)
 {
@@ -196,22 +199,23 @@ void MailTest::launcherWithoutParent()
 
 void MailTest::temporaryPage()
 {
+    TemporaryPage::removeLeftovers();
     QString page;
-    QString reserved;
     {
         TemporaryPage file("<html>x</html>", 60000, nullptr);
         page = file.fileName();
         QVERIFY(page.endsWith(QStringLiteral(".html")));
-        reserved = page.chopped(5);
-        QVERIFY(QFile::exists(reserved));
+        QCOMPARE(QFileInfo(page).absolutePath(), TemporaryPage::folder());
         QFile read(page);
         QVERIFY(read.open(QIODevice::ReadOnly));
         QCOMPARE(read.readAll(), QByteArray("<html>x</html>"));
         QCOMPARE(QFileInfo(page).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(TemporaryPage::folder()).permissions(),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
     }
     QVERIFY(!QFile::exists(page));
-    QVERIFY(!QFile::exists(reserved));
 
     auto* timed = new TemporaryPage("<html>x</html>", 50, nullptr);
     QPointer<TemporaryPage> guard(timed);
@@ -219,5 +223,91 @@ void MailTest::temporaryPage()
     QVERIFY(QFile::exists(page));
     QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), Timeout);
     QVERIFY(!QFile::exists(page));
-    QVERIFY(!QFile::exists(page.chopped(5)));
+
+    // What a crash left is gone at the next start; nothing else of the folder is touched.
+    const QString left = TemporaryPage::folder() + QStringLiteral("/webmail-0123.html");
+    const QString other = TemporaryPage::folder() + QStringLiteral("/other.txt");
+    for (const QString& name : {left, other}) {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    TemporaryPage::removeLeftovers();
+    QVERIFY(!QFile::exists(left));
+    QVERIFY(QFile::remove(other));
+}
+
+// A folder others can enter is not where a password goes.
+void MailTest::temporaryPageRefusesAnOpenFolder()
+{
+    const QString folder = TemporaryPage::folder();
+    QVERIFY(!folder.isEmpty());
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                              QFileDevice::ExeOther));
+    QVERIFY(TemporaryPage::folder().isEmpty());
+    {
+        TemporaryPage file("<html>x</html>", 60000, nullptr);
+        QVERIFY(file.fileName().isEmpty());
+    }
+    QVERIFY(QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(TemporaryPage::folder(), folder);
+}
+
+void MailTest::connectionOwner_data()
+{
+    QTest::addColumn<quint16>("peerPort");
+    QTest::addColumn<quint16>("serverPort");
+    QTest::addColumn<qint64>("owner");
+    // 127.0.0.1:8000 listening (uid 1000), a client from port 41000 (uid 65534) and its
+    // accepted end (uid 1000), and an IPv6 client from port 41001 (uid 1000).
+    QTest::newRow("client of another user") << quint16(41000) << quint16(8000) << qint64(65534);
+    QTest::newRow("our own client over IPv6") << quint16(41001) << quint16(8000) << qint64(1000);
+    QTest::newRow("no such connection") << quint16(41002) << quint16(8000) << qint64(-1);
+}
+
+void MailTest::connectionOwner()
+{
+    QFETCH(quint16, peerPort);
+    QFETCH(quint16, serverPort);
+    QFETCH(qint64, owner);
+    const QByteArray table =
+        "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 0100007F:1F40 00000000:0000 0A 00000000:00000000 00:00000000 00000000  1000        0 1 1 0\n"
+        "   1: 0100007F:A028 0100007F:1F40 01 00000000:00000000 00:00000000 00000000 65534        0 2 1 0\n"
+        "   2: 0100007F:1F40 0100007F:A028 01 00000000:00000000 00:00000000 00000000  1000        0 3 1 0\n"
+        "  sl  local_address                         remote_address                        st tx_queue "
+        "rx_queue "
+        "tr tm->when retrnsmt   uid  timeout inode\n"
+        "   0: 0000000000000000FFFF00000100007F:A029 0000000000000000FFFF00000100007F:1F40 01 "
+        "00000000:00000000 00:00000000 00000000  1000        0 4 1 0\n";
+    QCOMPARE(PageServer::connectionOwner(table, peerPort, serverPort), owner);
+}
+
+// The page's address is on the browser's command line, which every local user can read: another
+// user asking first gets nothing, and the page is still there for its own user.
+void MailTest::pageRefusesOtherUsers()
+{
+    if (::getuid() != 0)
+        QSKIP("acting as another local user needs root");
+    PageServer server("<html>page</html>", 60000);
+    QVERIFY(server.start());
+    const QUrl url = server.url();
+    QProcess other;
+    other.start(QStringLiteral("runuser"),
+                {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                 QStringLiteral("python3"), QStringLiteral("-c"),
+                 QStringLiteral(
+                     "import sys, urllib.request\n"
+                     "try:\n"
+                     "    sys.stdout.write(urllib.request.urlopen(sys.argv[1], timeout=10).read().decode())\n"
+                     "except Exception as e:\n"
+                     "    sys.stdout.write('refused')\n"),
+                 url.toString()});
+    QVERIFY(QTest::qWaitFor([&] { return other.state() == QProcess::NotRunning; }, 30000));
+    QCOMPARE(other.exitCode(), 0);
+    QCOMPARE(other.readAllStandardOutput(), QByteArray("refused"));
+    QVERIFY(server.isListening());
+    QCOMPARE(bodyOf(get(static_cast<quint16>(url.port()), url.path().toLatin1())),
+             QByteArray("<html>page</html>"));
 }

@@ -7,8 +7,8 @@
 #include "mail/addemailformimpl.h"
 #include "mail/emailformimpl.h"
 #include "mail/mailaccounts.h"
-#include "mail/unreadmail.h"
 #include "mail/newemailformimpl.h"
+#include "mail/unreadmail.h"
 #include "providersim.h"
 #include "widgets/modal.h"
 
