@@ -6,10 +6,12 @@
 #include "base/buildconstants.h"
 #include "base/settings.h"
 #include "base/settingsnotifier.h"
+#include "mail/desktopnotifier.h"
 #include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
 #include "mail/notifierformimpl.h"
 #include "mail/unreadmail.h"
+#include "mail/webmail.h"
 #include "mail/webmailpage.h"
 #include "widgets/skin.h"
 
@@ -37,9 +39,10 @@ Startup::Startup()
     showUnreadMailInTray();
     followSettings();
     // Read while the first frame is drawn; nothing on screen waits for them.
-    QTimer::singleShot(0, m_mainWindow.get(), [] {
+    QTimer::singleShot(0, m_mainWindow.get(), [this] {
         Settings::loadSecrets();
         TemporaryPage::removeLeftovers();
+        m_desktopNotifier->probe();
     });
 }
 
@@ -69,10 +72,10 @@ void Startup::createMailChecker()
     QObject::connect(m_mailChecker.get(), &MailChecker::mailboxChecked, model, &UnreadMail::record);
     QObject::connect(m_mailChecker.get(), &MailChecker::passFinished, model, &UnreadMail::finishPass);
     QObject::connect(model, &UnreadMail::passFinished, m_mainWindow.get(),
-                     [this](const QList<QPair<QString, int>>& unread) {
-                         if (!unread.isEmpty() || m_notifier)
-                             notifier()->showPass(unread);
-                     });
+                     [this](const QList<QPair<QString, int>>& unread) { announce(unread); });
+    m_desktopNotifier = std::make_unique<DesktopNotifier>();
+    QObject::connect(m_desktopNotifier.get(), &DesktopNotifier::mailboxChosen, m_mainWindow.get(),
+                     [this](const QString& login) { Webmail::openByLogin(m_mainWindow.get(), login); });
     m_mainWindow->setUnreadMail(model);
 }
 
@@ -97,6 +100,18 @@ void Startup::followSettings()
         if (key == Settings::Key::Notification || Settings::Key::isMailbox(key))
             apply();
     });
+}
+
+// Through the desktop's notifications when it has them and the user keeps them, else the popup.
+void Startup::announce(const QList<QPair<QString, int>>& unread)
+{
+    const bool desktop =
+        m_desktopNotifier->available() && (!Settings::contains(Settings::Key::DesktopNotifications) ||
+                                           Settings::boolean(Settings::Key::DesktopNotifications));
+    if (desktop)
+        m_desktopNotifier->show(unread);
+    else if (!unread.isEmpty() || m_notifier)
+        notifier()->showPass(unread);
 }
 
 NotifierFormImpl* Startup::notifier()

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
+#include <QString>
+
 #include <memory>
 
+class DesktopNotifier;
 class MailChecker;
 class MainFormImpl;
 class NotifierFormImpl;
@@ -27,15 +32,18 @@ public:
     NotifierFormImpl* notifier();
     MailChecker* mailChecker() const { return m_mailChecker.get(); }
     UnreadMail* unreadMail() const { return m_unreadMail.get(); }
+    DesktopNotifier* desktopNotifier() const { return m_desktopNotifier.get(); }
 
 private:
     void createMailChecker();
     void followSettings();
     void showUnreadMailInTray();
+    void announce(const QList<QPair<QString, int>>& unread);
 
     std::unique_ptr<MainFormImpl> m_mainWindow;
     std::unique_ptr<UnreadMail> m_unreadMail;
     std::unique_ptr<NotifierFormImpl> m_notifier;
+    std::unique_ptr<DesktopNotifier> m_desktopNotifier;
     std::unique_ptr<MailChecker> m_mailChecker;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<QMenu> m_mailMenu;

@@ -1,25 +1,13 @@
 #include "base/keyring.h"
 
+#include "base/sessionbus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QFileInfo>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
-
-namespace {
-
-// Without an address or the usual socket, asking for the session bus could launch one.
-bool sessionBusExists()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
-}
-
-} // namespace
 
 Keyring::Keyring(const QString& service, QObject* parent) : QObject(parent), m_service(service) {}
 
@@ -28,7 +16,7 @@ void Keyring::probe(int timeoutMs)
     auto answer = [this](bool available) {
         QTimer::singleShot(0, this, [this, available] { emit probed(available); });
     };
-    if (!sessionBusExists())
+    if (!SessionBus::exists())
         return answer(false);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())

@@ -17,6 +17,8 @@ inline const QString AutoConnect = QStringLiteral("/Tavlin/Connection/AutoConnec
 inline const QString LineInfo = QStringLiteral("/Tavlin/Options/LineInfo");
 inline const QString AutoStart = QStringLiteral("/Tavlin/Options/AutoStart");
 inline const QString Notification = QStringLiteral("/Tavlin/Options/Notification");
+// Absent: on when the desktop has a notification service.
+inline const QString DesktopNotifications = QStringLiteral("/Tavlin/Options/DesktopNotifications");
 inline const QString Archivage = QStringLiteral("/Tavlin/Options/Archivage");
 inline const QString UseProxy = QStringLiteral("/Tavlin/Proxy/UseProxy");
 inline const QString ProxyIP = QStringLiteral("/Tavlin/Proxy/IP");

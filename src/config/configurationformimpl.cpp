@@ -40,6 +40,8 @@ ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent) : QDialog(parent),
     m_connectionUi.mpAutoConnectChkBox->hide();
     m_connectionUi.mpAutoConnectChkBox->setEnabled(true);
     loadSettings();
+    connect(m_optionsUi.mpNotificationChkBox, &QCheckBox::toggled, m_optionsUi.mpDesktopNotificationChkBox,
+            &QWidget::setEnabled);
     connect(SettingsNotifier::instance(), &SettingsNotifier::secretsLoaded, this,
             &ConfigurationFormImpl::loadPasswords);
 }
@@ -124,6 +126,9 @@ void ConfigurationFormImpl::loadSettings()
         m_optionsUi.mpFeaturesRadio->setChecked(true);
     m_optionsUi.mpAutoStartChkBox->setChecked(Settings::boolean(Key::AutoStart));
     m_optionsUi.mpNotificationChkBox->setChecked(Settings::boolean(Key::Notification));
+    m_optionsUi.mpDesktopNotificationChkBox->setChecked(!Settings::contains(Key::DesktopNotifications) ||
+                                                        Settings::boolean(Key::DesktopNotifications));
+    m_optionsUi.mpDesktopNotificationChkBox->setEnabled(m_optionsUi.mpNotificationChkBox->isChecked());
     m_optionsUi.mpArchiveChkBox->setChecked(Settings::boolean(Key::Archivage));
     m_proxyUi.mpUseProxyChkBox->setChecked(Settings::boolean(Key::UseProxy));
     m_proxyUi.mpIPText->setText(Settings::string(Key::ProxyIP));
@@ -181,6 +186,7 @@ void ConfigurationFormImpl::saveOptions()
     const bool autoStart = m_optionsUi.mpAutoStartChkBox->isChecked();
     Settings::setValue(Key::AutoStart, autoStart);
     setAutoStart(autoStart);
+    Settings::setValue(Key::DesktopNotifications, m_optionsUi.mpDesktopNotificationChkBox->isChecked());
     Settings::setValue(Key::Notification, m_optionsUi.mpNotificationChkBox->isChecked());
     Settings::setValue(Key::Archivage, m_optionsUi.mpArchiveChkBox->isChecked());
 }
