@@ -7,6 +7,7 @@
 #include "base/lineinfo.h"
 #include "base/offer.h"
 #include "base/settings.h"
+#include "base/version.h"
 #include "billing/invoicesformimpl.h"
 #include "config/configurationformimpl.h"
 #include "line/activationformimpl.h"
@@ -255,9 +256,7 @@ void MainFormImpl::httpDone(bool error)
         qDebug("MainFormImpl::httpDone() : %s", qUtf8Printable(m_http->errorString()));
         return;
     }
-    // The whole body, untrimmed, compared by character codes: "2.0\n" is newer, "10.0" older.
-    const QString published = QString::fromLatin1(m_buffer.data());
-    if (QString::compare(published, QStringLiteral(TAVLIN_VERSION_TEXT), Qt::CaseSensitive) > 0) {
+    if (Version::isNewer(QString::fromLatin1(m_buffer.data()), QStringLiteral(TAVLIN_VERSION_TEXT))) {
         m_ui.mpUpdateButton->show();
         setInfoText(QStringLiteral("Une mise à jour est disponible"));
     }

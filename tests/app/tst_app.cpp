@@ -151,8 +151,17 @@ private slots:
         QTest::addColumn<bool>("newer");
         QTest::newRow("same") << QByteArray(TAVLIN_VERSION_TEXT) << false;
         QTest::newRow("newer") << QByteArray("2.1") << true;
-        QTest::newRow("same with line break") << QByteArray(TAVLIN_VERSION_TEXT "\n") << true;
-        QTest::newRow("10.0 sorts before") << QByteArray("10.0") << false;
+        QTest::newRow("same with line break") << QByteArray(TAVLIN_VERSION_TEXT "\r\n") << false;
+        QTest::newRow("newer between blanks") << QByteArray(" \t2.1\n") << true;
+        QTest::newRow("10.0 is later") << QByteArray("10.0") << true;
+        QTest::newRow("third number") << QByteArray(TAVLIN_VERSION_TEXT ".1") << true;
+        QTest::newRow("missing number is 0") << QByteArray("2") << false;
+        QTest::newRow("older") << QByteArray("1.9") << false;
+        QTest::newRow("leading zeros") << QByteArray("02.00") << false;
+        QTest::newRow("huge number") << QByteArray("2.100000000000000000000") << true;
+        QTest::newRow("error page") << QByteArray("<html>3.0</html>") << false;
+        QTest::newRow("words") << QByteArray("version 3") << false;
+        QTest::newRow("trailing dot") << QByteArray("3.") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
 
