@@ -165,7 +165,7 @@ void InvoicesFormImpl::bandFailed(const QString& message, int height)
 void InvoicesFormImpl::fillPhoneBand(const PhoneConsumption& phone)
 {
     append(m_ui.mpConsommationLabel, phone.title);
-    append(m_ui.mpMobileLabel, QLatin1Char(' ') + phone.mobiles);
+    append(m_ui.mpMobileLabel, phone.mobiles);
     append(m_ui.mpInternationalLabel, phone.international);
     append(m_ui.mpShortNumberLabel, phone.shortNumbers);
     append(m_ui.mpTotalLabel, phone.total);

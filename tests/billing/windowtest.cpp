@@ -178,7 +178,7 @@ void BillingTest::window()
              extractInvoiceList(fixture(list), Site).labels.size());
 
     QCOMPARE(ui<QLabel>(window, "mpMobileLabel")->text(),
-             phoneShown ? QStringLiteral("Vers mobiles :  3.20 euros TTC")
+             phoneShown ? QStringLiteral("Vers mobiles : 3.20 euros TTC")
                         : QStringLiteral("Vers mobiles : "));
     QCOMPARE(ui<MyButton>(window, "mpDetailButton")->text().isNull(), !phoneShown);
     QCOMPARE(ui<QLabel>(window, "mpTotalTVLabel")->text().contains(QLatin1String("17.30 euros")), tvShown);

@@ -104,12 +104,12 @@ void MailTest::creationMessages()
 {
     const QString domain = QStringLiteral(TAVLIN_MAIL_DOMAIN);
     QCOMPARE(MailboxCreation::takenMessage("jean", "jean2007"),
-             "D\u00e9sol\u00e9, l'email jean@" + domain + " est d\u00e9j\u00e0\u00a0 utilis\u00e9.\n" +
+             "D\u00e9sol\u00e9, l'email jean@" + domain + " est d\u00e9j\u00e0 utilis\u00e9.\n" +
                  "Vous pouvez par exemple utiliser l'email suivant : jean2007@" + domain);
     QCOMPARE(MailboxCreation::createdMessage("jean", "secret"),
              QStringLiteral(
-                 "Votre nouveau compte email a \u00e9t\u00e9 cr\u00e9\u00e9.\n Identifiant : jean  Mot de "
-                 "passe : secret.\n Il sera effectif d'ici 2 heures."));
+                 "Votre nouveau compte email a \u00e9t\u00e9 cr\u00e9\u00e9.\nIdentifiant : jean\nMot de "
+                 "passe : secret\nIl sera effectif d'ici 2 heures."));
     QCOMPARE(MailboxCreation::transferFailedMessage("Connexion refus\u00e9e"),
              QStringLiteral("Impossible de cr\u00e9er votre bo\u00eete mail : Connexion refus\u00e9e"));
 }
@@ -125,8 +125,10 @@ void MailTest::creationReplyLogged_data()
                                          << "GET ?login=jean&passwd=********&boite=x";
     QTest::newRow("echoed in a form") << "<input value=\"p&amp;ss &lt;\u00e9&gt;\">"
                                       << "<input value=\"********\">";
-    QTest::newRow("the account's own") << "compte: freebox2" << "compte: ********";
-    QTest::newRow("nothing to hide") << "Erreur interne" << "Erreur interne";
+    QTest::newRow("the account's own") << "compte: freebox2"
+                                       << "compte: ********";
+    QTest::newRow("nothing to hide") << "Erreur interne"
+                                     << "Erreur interne";
 }
 
 // An unrecognised reply goes to the debug output; the passwords it may echo must not.
@@ -134,7 +136,7 @@ void MailTest::creationReplyLogged()
 {
     QFETCH(QString, reply);
     QFETCH(QString, logged);
-    QCOMPARE(MailboxCreation::withoutSecrets(reply, {QStringLiteral("p&ss <\u00e9>"), QString(),
-                                                     QStringLiteral("freebox2")}),
+    QCOMPARE(MailboxCreation::withoutSecrets(
+                 reply, {QStringLiteral("p&ss <\u00e9>"), QString(), QStringLiteral("freebox2")}),
              logged);
 }
