@@ -114,10 +114,8 @@ void InvoicesFormImpl::printInvoicesData(bool error)
 bool InvoicesFormImpl::showInvoice(QListWidgetItem* item)
 {
     const QString address = item ? m_invoices.value(item->text()) : QString();
-    if (openInBrowser(this, address))
-        return true;
-    AlertFormImpl::alert(this, QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
-    return false;
+    return openOrAlert(this, address,
+                       QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
 }
 
 void InvoicesFormImpl::showDetailedInvoice()

@@ -14,12 +14,15 @@
 #include "net/httptransfer.h"
 #include "providersim.h"
 #include "telephony/telephonyformimpl.h"
+#include "widgets/browser.h"
 #include "widgets/windowopener.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 class TestApp : public QObject
 {
@@ -430,6 +433,57 @@ private slots:
         emit window.findChild<MyButton*>(button)->clicked();
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(recorder.texts, QStringList{"Impossible de trouver le navigateur Internet par défaut."});
+    }
+
+    // Where pages open through the desktop's command, a failure it reports after starting still
+    // reaches the user, with the message of what could not be found.
+    void openCommandFailure_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("exitCode"); // -1: the command is not there
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("alert");
+        const QString web = QStringLiteral("Impossible de trouver le navigateur Internet par défaut.");
+        const QString mail = QStringLiteral("Impossible de trouver le client mail par défaut.");
+        const QString news = QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=actualites");
+        QTest::newRow("opened") << "mpNewsButton" << 0 << news << "";
+        QTest::newRow("no browser") << "mpNewsButton" << 3 << news << web;
+        QTest::newRow("browser failed") << "mpVisitButton" << 4 << "http://" TAVLIN_WEB_HOST << web;
+        QTest::newRow("no command") << "mpNewsButton" << -1 << "" << web;
+        QTest::newRow("about page") << "mpContactButton" << 1
+                                    << "http://" TAVLIN_WEB_HOST "/index.php?section=contact" << web;
+        QTest::newRow("mail client") << "mpTobelButton" << 3
+                                     << "mailto:" TAVLIN_AUTHOR1_MAIL "?subject=tavlin" << mail;
+    }
+
+    void openCommandFailure()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, exitCode);
+        QFETCH(QString, target);
+        QFETCH(QString, alert);
+        QTemporaryDir dir;
+        const QString command = dir.filePath(QStringLiteral("xdg-open"));
+        if (exitCode >= 0) {
+            QFile script(command);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.target\"\nexit " +
+                         QByteArray::number(exitCode) + "\n");
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        Browser::useOpenCommand(command);
+        MainFormImpl window;
+        AboutFormImpl about;
+        ModalRecorder recorder;
+        MyButton* clicked = window.findChild<MyButton*>(button);
+        emit(clicked ? clicked : about.findChild<MyButton*>(button))->clicked();
+        // The command has ended once its process is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->findChildren<QProcess*>().isEmpty(), 5000);
+        Browser::useOpenCommand(QString());
+        QFile handed(command + QStringLiteral(".target"));
+        QCOMPARE(handed.open(QIODevice::ReadOnly) ? QString::fromUtf8(handed.readAll()) : QString(), target);
+        QCOMPARE(recorder.texts, alert.isEmpty() ? QStringList() : QStringList{alert});
     }
 
     void aboutLinks_data()
