@@ -113,7 +113,8 @@ void InvoicesFormImpl::printInvoicesData(bool error)
 
 bool InvoicesFormImpl::showInvoice(QListWidgetItem* item)
 {
-    const QString address = item ? m_invoices.value(item->text()) : QString();
+    // By row, not by text: two invoices may bear the same label.
+    const QString address = item ? m_invoices.value(m_ui.mpInvoicesList->row(item)) : QString();
     return openOrAlert(this, address,
                        QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
 }

@@ -275,7 +275,7 @@ void BillingTest::openInvoice()
 
     const QString invoice = Site + QStringLiteral("/conso/facture.pl?mois=");
     QCOMPARE(catcher.urls,
-             (QList<QUrl>{QUrl(invoice + "200601"), QUrl(invoice + "200601"), QUrl(invoice + "200602"),
+             (QList<QUrl>{QUrl(invoice + "200601r"), QUrl(invoice + "200601"), QUrl(invoice + "200602"),
                           QUrl(Site + "/conso/suivi_conso_tel.pl?login=jdupont&pass=x&ligne=1")}));
     QVERIFY(recorder.texts.isEmpty());
 
