@@ -215,6 +215,12 @@ void MainFormImpl::openMailBox(int index)
     Webmail::openByLogin(this, mailBoxLogin(index));
 }
 
+void MainFormImpl::openMailBoxByLogin(const QString& login)
+{
+    if (MailAccounts::exists(login))
+        Webmail::openByLogin(this, login);
+}
+
 void MainFormImpl::showTel()
 {
     if (!Offer::current().hasTelephony()) {

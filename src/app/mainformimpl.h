@@ -37,6 +37,8 @@ public slots:
     void showMailAccounts();
     void addEmail();
     void openMailBox(int index);
+    // The stored mailbox `login` in the webmail; nothing once it is no longer stored.
+    void openMailBoxByLogin(const QString& login);
     void showNetworkInformation();
     void showParentalControl();
     void setInfoText(const QString& text);

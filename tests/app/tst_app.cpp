@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 class TestApp : public QObject
@@ -333,41 +334,88 @@ private slots:
         QCOMPARE(recorder.texts, QStringList{"Vous ne bénéficiez pas encore du service téléphonie."});
     }
 
+    // The login in the page the webmail launcher serves, read as the browser would: the server
+    // answers from this thread's event loop.
+    static QString servedLogin(const QUrl& page)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(page.port()));
+        socket.write("GET " + page.path().toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray reply;
+        const bool read = QTest::qWaitFor(
+            [&] {
+                reply += socket.readAll();
+                return reply.contains("</html>") || socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            5000);
+        static const QRegularExpression field(QStringLiteral("name=\"imapuser\" value=\"([^\"]*)\""));
+        if (!read)
+            return QStringLiteral("<no page>");
+        return field.match(QString::fromLatin1(reply)).captured(1);
+    }
+
     void mailSubmenu_data()
     {
-        QTest::addColumn<QStringList>("logins");
-        QTest::newRow("no account") << QStringList();
-        QTest::newRow("three accounts") << QStringList{"alice", "bob", "carole"};
+        QTest::addColumn<QStringList>("atStart");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("no account") << QStringList() << QStringList() << QStringList() << QStringList() << "";
+        QTest::newRow("three accounts") << QStringList{"alice", "bob", "carole"} << QStringList()
+                                        << QStringList() << QStringList{"alice", "bob", "carole"} << "bob";
+        // The entry chosen opens its own mailbox, not the one now at its former position.
+        QTest::newRow("one removed after start") << QStringList{"demo", "vide"} << QStringList()
+                                                 << QStringList{"demo"} << QStringList{"vide"} << "vide";
+        QTest::newRow("one added after start") << QStringList{"demo"} << QStringList{"ancien"}
+                                               << QStringList() << QStringList{"ancien", "demo"} << "demo";
+        QTest::newRow("last one removed after start")
+            << QStringList{"demo"} << QStringList() << QStringList{"demo"} << QStringList() << "";
     }
 
     void mailSubmenu()
     {
-        QFETCH(QStringList, logins);
-        for (const QString& login : logins)
+        QFETCH(QStringList, atStart);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, chosen);
+        for (const QString& login : atStart)
             Settings::setPassword(Settings::Key::mailbox(login), QStringLiteral("pw"));
         Startup startup;
+        for (const QString& login : added)
+            Settings::setPassword(Settings::Key::mailbox(login), QStringLiteral("pw"));
+        for (const QString& login : removed)
+            Settings::remove(Settings::Key::mailbox(login));
+        emit startup.mailMenu()->aboutToShow();
         const QList<QAction*> actions = startup.mailMenu()->actions();
         ModalRecorder recorder;
-        if (logins.isEmpty()) {
+        if (shown.isEmpty()) {
             QCOMPARE(actions.size(), 1);
             QCOMPARE(actions.first()->text(), QStringLiteral("Aucun e-mail configuré"));
             actions.first()->trigger();
-            QCOMPARE(recorder.texts.size(), 1); // reached the main window's addEmail()
+            QCOMPARE(recorder.texts, QStringList{"AddEmailFormImpl"}); // the main window's addEmail()
             return;
         }
-        QCOMPARE(actions.size(), logins.size());
-        for (int i = 0; i < logins.size(); ++i) {
-            QCOMPARE(actions.at(i)->text(), logins.at(i));
-            QCOMPARE(actions.at(i)->data().toInt(), i);
-        }
-        // The second mailbox goes to the webmail launcher, which hands a loopback page to the browser.
+        QStringList texts;
+        for (QAction* action : actions)
+            texts << action->text();
+        QCOMPARE(texts, shown);
+        // The chosen mailbox goes to the webmail launcher, which hands a loopback page to the browser.
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-        actions.at(1)->trigger();
+        actions.at(shown.indexOf(chosen))->trigger();
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QVERIFY(recorder.texts.isEmpty());
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first().host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(servedLogin(catcher.urls.first()), chosen);
+    }
+
+    void mailBoxByIndex()
+    {
+        for (const char* login : {"alice", "bob", "carole"})
+            Settings::setPassword(Settings::Key::mailbox(QLatin1String(login)), QStringLiteral("pw"));
         QCOMPARE(MainFormImpl::mailBoxLogin(1), QStringLiteral("bob"));
         QCOMPARE(MainFormImpl::mailBoxLogin(5), QString());
     }
