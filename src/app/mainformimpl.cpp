@@ -128,6 +128,14 @@ void MainFormImpl::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+// A dialog the program never moved itself is centred each time it shows: the place the user
+// dragged it to is kept as if the program had put it there.
+void MainFormImpl::hideEvent(QHideEvent* event)
+{
+    move(pos());
+    QDialog::hideEvent(event);
+}
+
 void MainFormImpl::setInfoText(const QString& text)
 {
     m_ui.mpInfoLabel->setText(text.isNull() ? DateText::dateLine(DateText::today()) : text);

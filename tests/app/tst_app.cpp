@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QWindow>
 
 class TestApp : public QObject
 {
@@ -276,6 +277,45 @@ private slots:
         QCOMPARE(doubleClicked.count(), doubleClicks);
         QCOMPARE(startup.trayMenu()->isVisible(), menu);
         startup.trayMenu()->hide();
+    }
+
+    void trayBringsWindowBack_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("hidden") << QStringList{"hide"};
+        QTest::newRow("minimised") << QStringList{"minimise"};
+        QTest::newRow("minimised, restored, hidden") << QStringList{"minimise", "restore", "hide"};
+        QTest::newRow("hidden twice") << QStringList{"hide", "tray", "hide"};
+    }
+
+    // However it left, a left click on the tray icon brings the main window back, normal, where
+    // the user had put it. (Whether it is active only a window manager can tell.)
+    void trayBringsWindowBack()
+    {
+        QFETCH(QStringList, steps);
+        Startup startup;
+        MainFormImpl* window = startup.mainWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Moved as the window manager moves it, which the widget does not ask for.
+        const QPoint placed = window->pos() + QPoint(37, 23);
+        window->windowHandle()->setPosition(placed);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), placed, 2000);
+        for (const QString& step : steps) {
+            if (step == QLatin1String("hide"))
+                emit ui<MyButton>(window, "mpIconifyButton")->clicked();
+            else if (step == QLatin1String("minimise"))
+                emit ui<MyButton>(window, "mpMinimizeButton")->clicked();
+            else if (step == QLatin1String("restore"))
+                window->windowHandle()->showNormal();
+            else
+                startup.trayIcon()->activate(QSystemTrayIcon::Trigger);
+        }
+        startup.trayIcon()->activate(QSystemTrayIcon::Trigger);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+        QVERIFY(!(window->windowHandle()->windowStates() & Qt::WindowMinimized));
+        QCOMPARE(window->pos(), placed);
     }
 
     void trayIconKeepsItsPicture()
