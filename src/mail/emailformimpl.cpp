@@ -49,8 +49,9 @@ void EmailFormImpl::showEvent(QShowEvent* event)
 
 void EmailFormImpl::reload()
 {
+    const QStringList logins = MailAccounts::listed();
     QStringList addresses;
-    for (const QString& login : MailAccounts::logins()) {
+    for (const QString& login : logins) {
         m_passwords.insert(login, MailAccounts::password(login));
         addresses << MailAccounts::address(login);
     }
@@ -59,7 +60,10 @@ void EmailFormImpl::reload()
     if (addresses == shownAddresses())
         return;
     m_ui.mpEmailAccountList->clear();
-    m_ui.mpEmailAccountList->addItems(addresses);
+    // Each item keeps its login: an address is not always cut back into it at its first "@".
+    for (const QString& login : logins)
+        (new QListWidgetItem(MailAccounts::address(login), m_ui.mpEmailAccountList))
+            ->setData(Qt::UserRole, login);
 }
 
 QStringList EmailFormImpl::shownAddresses() const
@@ -93,7 +97,7 @@ void EmailFormImpl::openMailBox(QListWidgetItem* item)
 {
     if (!item)
         return;
-    const QString login = MailAccounts::loginOf(item->text());
+    const QString login = item->data(Qt::UserRole).toString();
     Webmail::open(this, login, m_passwords.value(login));
 }
 
@@ -116,7 +120,7 @@ void EmailFormImpl::removeEmailAccount()
     QListWidgetItem* item = m_ui.mpEmailAccountList->currentItem();
     if (!item)
         return;
-    const QString login = MailAccounts::loginOf(item->text());
+    const QString login = item->data(Qt::UserRole).toString();
     m_passwords.remove(login);
     delete item;
     MailAccounts::remove(login);

@@ -41,6 +41,18 @@ void MailTest::creationRefusal_data()
     QTest::newRow("six characters, no confirmation") << "jean"
                                                      << "123456"
                                                      << "" << Mismatch;
+    QTest::newRow("blank name") << "  "
+                                << "123456"
+                                << "123456" << NoName;
+    QTest::newRow("name with a blank") << "jean dupont"
+                                       << "123456"
+                                       << "123456" << WithBlank;
+    QTest::newRow("name with @") << "jean@x"
+                                 << "123456"
+                                 << "123456" << WithAt;
+    QTest::newRow("name with /") << "a/b"
+                                 << "123456"
+                                 << "123456" << WithSlash;
     QTest::newRow("accepted") << "jean"
                               << "123456"
                               << "123456"
