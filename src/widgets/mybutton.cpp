@@ -23,6 +23,7 @@ void MyButton::setPixmap(const QString& name)
 void MyButton::setBackgroundPixmap(const QPixmap& pixmap)
 {
     m_normal = pixmap;
+    m_pushedIn = QPixmap();
     m_look = Look::Normal;
     update();
 }
@@ -83,10 +84,38 @@ void MyButton::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
+// Buttons of the skin come without pressed images: a held one is shown pushed in, a pixel down
+// and darker, rather than vanishing into the window.
+QPixmap MyButton::pressedLook()
+{
+    if (!m_pressed.isNull())
+        return m_pressed;
+    if (m_pushedIn.isNull() && !m_normal.isNull()) {
+        m_pushedIn = QPixmap(m_normal.size());
+        m_pushedIn.setDevicePixelRatio(m_normal.devicePixelRatio());
+        m_pushedIn.fill(Qt::transparent);
+        QPainter painter(&m_pushedIn);
+        painter.drawPixmap(1, 1, m_normal);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+        painter.fillRect(m_pushedIn.rect(), QColor(0, 0, 0, 80));
+    }
+    return m_pushedIn;
+}
+
+void MyButton::cancelPress()
+{
+    m_pressCancelled = true;
+    if (!m_transparency && m_look != Look::Normal) {
+        m_look = Look::Normal;
+        update();
+    }
+}
+
 void MyButton::mousePressEvent(QMouseEvent* event)
 {
+    m_pressCancelled = false;
     if (!m_transparency) {
-        m_look = m_pressed.isNull() ? Look::Parent : Look::Pressed;
+        m_look = m_pressed.isNull() && m_normal.isNull() ? Look::Parent : Look::Pressed;
         repaint();
     }
     QWidget::mousePressEvent(event);
@@ -98,7 +127,7 @@ void MyButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     const QPointer<MyButton> self(this);
-    if (p.x() >= 0 && p.x() <= width() && p.y() >= 0 && p.y() <= height()) {
+    if (!m_pressCancelled && p.x() >= 0 && p.x() <= width() && p.y() >= 0 && p.y() <= height()) {
         // Emitted before the normal picture returns, so that a slot running a modal
         // dialog leaves the button looking pressed until the dialog closes.
         emit clicked();
@@ -124,7 +153,7 @@ void MyButton::paintEvent(QPaintEvent*)
             painter.drawPixmap(0, 0, m_normal);
             break;
         case Look::Pressed:
-            painter.drawPixmap(0, 0, m_pressed);
+            painter.drawPixmap(0, 0, pressedLook());
             break;
         case Look::Parent:
             painter.drawPixmap(-pos(), parentBackground());
