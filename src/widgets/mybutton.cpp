@@ -84,20 +84,30 @@ void MyButton::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-// Buttons of the skin come without pressed images: a held one is shown pushed in, a pixel down
-// and darker, rather than vanishing into the window.
+// Buttons of the skin come without pressed images: a held one is shown darker rather than
+// vanishing into the window. Its images carry the skin around the picture, which stays as it is.
 QPixmap MyButton::pressedLook()
 {
     if (!m_pressed.isNull())
         return m_pressed;
     if (m_pushedIn.isNull() && !m_normal.isNull()) {
-        m_pushedIn = QPixmap(m_normal.size());
-        m_pushedIn.setDevicePixelRatio(m_normal.devicePixelRatio());
-        m_pushedIn.fill(Qt::transparent);
-        QPainter painter(&m_pushedIn);
-        painter.drawPixmap(1, 1, m_normal);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        painter.fillRect(m_pushedIn.rect(), QColor(0, 0, 0, 80));
+        QImage image = m_normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPixmap skin = parentBackground();
+        const QImage under =
+            skin.isNull()
+                ? QImage()
+                : skin.copy(QRect(pos(), image.size())).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (!under.isNull() && x < under.width() && y < under.height() &&
+                    under.pixel(x, y) == line[x])
+                    continue;
+                const QRgb c = line[x];
+                line[x] = qRgba(qRed(c) * 2 / 3, qGreen(c) * 2 / 3, qBlue(c) * 2 / 3, qAlpha(c));
+            }
+        }
+        m_pushedIn = QPixmap::fromImage(image);
     }
     return m_pushedIn;
 }

@@ -69,7 +69,7 @@ private:
     QPoint m_textPos;
     Look m_look = Look::Normal;
     bool m_pressCancelled = false;
-    // Without a pressed image of its own: the normal one pushed in, made from it when first needed.
+    // Without a pressed image of its own: the normal one darkened, made when first needed.
     QPixmap m_pushedIn;
     // The parent's picture as it was when transparency was switched on.
     QPixmap m_parentCopy;
