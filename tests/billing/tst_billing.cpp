@@ -1,7 +1,7 @@
 #include "tst_billing.h"
 
-#include "common/fixtures.h"
 #include "common/testsupport.h"
+#include "common/fixtures.h"
 
 #include <QFile>
 
