@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // Names someone already holds at the provider; two more give the provider's odd pages.
 const QStringList TakenNames = {QStringLiteral("demo"), QStringLiteral("contact"),
                                 QStringLiteral("jean.dupont")};
@@ -94,10 +93,11 @@ SimResponse mailboxCreation(const SimTarget& target)
     return {200, Html, filled(reply, values, Encoding::Latin1)};
 }
 
-// The browser posts the login form in the page's own encoding, UTF-8.
+// The browser posts the login form in the page's own encoding, ISO-8859-1, as the provider's
+// webmail reads it.
 SimResponse webmailLogin(const SimTarget& target)
 {
-    const auto form = formFields(target.body, Encoding::Utf8);
+    const auto form = formFields(target.body, Encoding::Latin1);
     const QString login = field(form, QStringLiteral("imapuser"));
     if (login.isEmpty() || field(form, QStringLiteral("pass")).isEmpty())
         return {200, Utf8Html, page(QStringLiteral("webmail_refused.html"))};

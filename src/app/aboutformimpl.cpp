@@ -39,8 +39,8 @@ void AboutFormImpl::openPage(const QString& path)
 
 void AboutFormImpl::writeTo(const QString& address)
 {
-    if (!openInBrowser(this, QStringLiteral("mailto:") + address))
-        AlertFormImpl::alert(this, QStringLiteral("Impossible de trouver le client mail par défaut."));
+    openOrAlert(this, QStringLiteral("mailto:") + address,
+                QStringLiteral("Impossible de trouver le client mail par défaut."));
 }
 
 void AboutFormImpl::contact()

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "widgets/browser.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The main window may be hidden in the tray; only quit() ends the program.
     app.setQuitOnLastWindowClosed(false);
+    // Its exit status tells when no browser could open a page; the toolkit's own call cannot.
+    Browser::useDesktopCommand();
 
     Startup startup;
     startup.showMainWindow();

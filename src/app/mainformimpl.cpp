@@ -7,6 +7,7 @@
 #include "base/lineinfo.h"
 #include "base/offer.h"
 #include "base/settings.h"
+#include "base/version.h"
 #include "billing/invoicesformimpl.h"
 #include "config/configurationformimpl.h"
 #include "line/activationformimpl.h"
@@ -129,6 +130,14 @@ void MainFormImpl::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+// A dialog the program never moved itself is centred each time it shows: the place the user
+// dragged it to is kept as if the program had put it there.
+void MainFormImpl::hideEvent(QHideEvent* event)
+{
+    move(pos());
+    QDialog::hideEvent(event);
+}
+
 void MainFormImpl::setInfoText(const QString& text)
 {
     m_ui.mpInfoLabel->setText(text.isNull() ? DateText::dateLine(DateText::today()) : text);
@@ -216,6 +225,12 @@ void MainFormImpl::openMailBox(int index)
     Webmail::openByLogin(this, mailBoxLogin(index));
 }
 
+void MainFormImpl::openMailBoxByLogin(const QString& login)
+{
+    if (MailAccounts::exists(login))
+        Webmail::openByLogin(this, login);
+}
+
 void MainFormImpl::showTel()
 {
     if (!Offer::current().hasTelephony()) {
@@ -257,9 +272,7 @@ void MainFormImpl::httpDone(bool error)
         qDebug("MainFormImpl::httpDone() : %s", qUtf8Printable(m_http->errorString()));
         return;
     }
-    // The whole body, untrimmed, compared by character codes: "2.0\n" is newer, "10.0" older.
-    const QString published = QString::fromLatin1(m_buffer.data());
-    if (QString::compare(published, QStringLiteral(TAVLIN_VERSION_TEXT), Qt::CaseSensitive) > 0) {
+    if (Version::isNewer(QString::fromLatin1(m_buffer.data()), QStringLiteral(TAVLIN_VERSION_TEXT))) {
         m_ui.mpUpdateButton->show();
         setInfoText(QStringLiteral("Une mise à jour est disponible"));
     }

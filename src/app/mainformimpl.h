@@ -42,6 +42,8 @@ public slots:
     void showMailAccounts();
     void addEmail();
     void openMailBox(int index);
+    // The stored mailbox `login` in the webmail; nothing once it is no longer stored.
+    void openMailBoxByLogin(const QString& login);
     void showNetworkInformation();
     void showParentalControl();
     void setInfoText(const QString& text);
@@ -52,6 +54,7 @@ private slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 

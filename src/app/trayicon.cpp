@@ -182,15 +182,22 @@ void TrayIcon::mousePressEvent(QMouseEvent* e)
     e->ignore();
 }
 
+// Shown normal whatever state it was left in: a window still marked minimised would come back
+// iconic, out of sight.
+void TrayIcon::bringBack(QWidget* window)
+{
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void TrayIcon::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint position = e->globalPosition().toPoint();
     if (e->button() == Qt::LeftButton) {
-        if (m_parent) {
-            m_parent->show();
-            m_parent->raise();
-            m_parent->activateWindow();
-        }
+        if (m_parent)
+            bringBack(m_parent);
         emit clicked(position);
     } else if (e->button() == Qt::RightButton && m_popup) {
         // Active before and after popping up, so that keys work and a click elsewhere closes it.

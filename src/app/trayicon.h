@@ -46,6 +46,8 @@ public slots:
     void hide();
     // The desktop's notification, turned into a mouse event at the pointer's position.
     void activate(QSystemTrayIcon::ActivationReason reason);
+    // Back on screen from the tray, normal, raised and active.
+    static void bringBack(QWidget* window);
     // The mailboxes with unread mail after the last check: a count badge on the icon and one
     // tool-tip line per mailbox; none gives the plain icon back. Each failed mailbox adds a
     // line "<login> : <reason>".

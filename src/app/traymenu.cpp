@@ -1,7 +1,7 @@
 #include "app/traymenu.h"
 
 #include "app/mainformimpl.h"
-#include "base/settings.h"
+#include "mail/mailaccounts.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -14,18 +14,23 @@ QString itemText(const char* text)
     return QStringLiteral("       ") + QString::fromUtf8(text);
 }
 
+// Mailboxes come and go while the program runs: the entries follow the store, and each one
+// names its mailbox rather than a position that another may take.
 void fillMailMenu(QMenu* mailMenu, MainFormImpl* mainWindow)
 {
-    const QStringList logins = Settings::mailAccounts();
+    mailMenu->clear();
+    const QStringList logins = MailAccounts::logins();
     if (logins.isEmpty()) {
         QObject::connect(mailMenu->addAction(QStringLiteral("Aucun e-mail configuré")), &QAction::triggered,
                          mainWindow, &MainFormImpl::addEmail);
         return;
     }
-    for (int id = 0; id < logins.size(); ++id)
-        mailMenu->addAction(logins.at(id))->setData(id);
-    QObject::connect(mailMenu, &QMenu::triggered, mainWindow,
-                     [mainWindow](QAction* action) { mainWindow->openMailBox(action->data().toInt()); });
+    for (const QString& login : logins) {
+        QAction* action = mailMenu->addAction(login);
+        action->setData(login);
+        QObject::connect(action, &QAction::triggered, mainWindow,
+                         [mainWindow, login] { mainWindow->openMailBoxByLogin(login); });
+    }
 }
 
 } // namespace
@@ -33,6 +38,10 @@ void fillMailMenu(QMenu* mailMenu, MainFormImpl* mainWindow)
 void buildTrayMenus(QMenu* trayMenu, QMenu* mailMenu, MainFormImpl* mainWindow)
 {
     fillMailMenu(mailMenu, mainWindow);
+    // Refilled before the tray menu shows too, so that a panel drawing both at once is up to date.
+    for (QMenu* menu : {trayMenu, mailMenu})
+        QObject::connect(menu, &QMenu::aboutToShow, mailMenu,
+                         [mailMenu, mainWindow] { fillMailMenu(mailMenu, mainWindow); });
     mailMenu->setStyleSheet(QStringLiteral("QMenu { background-image: url(:/skin/sous_menu_systray.png);"
                                            " background-repeat: repeat-y; }"));
     trayMenu->setStyleSheet(QStringLiteral("QMenu { background-image: url(:/skin/menu_systray.png);"

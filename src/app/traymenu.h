@@ -3,6 +3,6 @@
 class MainFormImpl;
 class QMenu;
 
-// Fills the tray menu and its mail submenu. The submenu lists the mailboxes stored at start;
-// accounts added later appear at the next start.
+// Fills the tray menu and its mail submenu. The submenu lists the mailboxes as stored each time
+// it opens, each entry opening its own mailbox by login.
 void buildTrayMenus(QMenu* trayMenu, QMenu* mailMenu, MainFormImpl* mainWindow);

@@ -73,7 +73,7 @@ void addEntry(InvoiceList& list, const QString& piece, const QString& invoiceBas
     const qsizetype split = piece.lastIndexOf(hrefEnd);
     const QString address = split < 0 ? piece : piece.left(split);
     const QString label = piece.mid(split + hrefEnd.size());
-    list.addresses.insert(label, invoiceBase + address);
+    list.addresses.append(invoiceBase + address);
     list.labels.append(label);
 }
 

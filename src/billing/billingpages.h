@@ -2,7 +2,6 @@
 
 #include "base/offer.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +12,8 @@ struct InvoiceList
 {
     bool markerFound = false; // "<td valign="top"><ul><li>" was there: the expected page
     QStringList labels;       // list texts in page order; equal labels all stay
-    // Label -> full address of the invoice; of equal labels the later one's address wins.
-    QHash<QString, QString> addresses;
+    // The full address of each entry, in the same order: equal labels keep their own.
+    QStringList addresses;
     // "/conso/" + the link's href. The television link only counts after the telephone one.
     std::optional<QString> phonePath;
     std::optional<QString> tvPath;

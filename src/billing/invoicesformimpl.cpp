@@ -113,11 +113,10 @@ void InvoicesFormImpl::printInvoicesData(bool error)
 
 bool InvoicesFormImpl::showInvoice(QListWidgetItem* item)
 {
-    const QString address = item ? m_invoices.value(item->text()) : QString();
-    if (openInBrowser(this, address))
-        return true;
-    AlertFormImpl::alert(this, QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
-    return false;
+    // By row, not by text: two invoices may bear the same label.
+    const QString address = item ? m_invoices.value(m_ui.mpInvoicesList->row(item)) : QString();
+    return openOrAlert(this, address,
+                       QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
 }
 
 void InvoicesFormImpl::showDetailedInvoice()
@@ -165,7 +164,7 @@ void InvoicesFormImpl::bandFailed(const QString& message, int height)
 void InvoicesFormImpl::fillPhoneBand(const PhoneConsumption& phone)
 {
     append(m_ui.mpConsommationLabel, phone.title);
-    append(m_ui.mpMobileLabel, QLatin1Char(' ') + phone.mobiles);
+    append(m_ui.mpMobileLabel, phone.mobiles);
     append(m_ui.mpInternationalLabel, phone.international);
     append(m_ui.mpShortNumberLabel, phone.shortNumbers);
     append(m_ui.mpTotalLabel, phone.total);

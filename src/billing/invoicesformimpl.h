@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QDialog>
-#include <QHash>
 #include <QMetaObject>
 
 class HttpTransfer;
@@ -54,6 +53,7 @@ private:
     QBuffer m_phoneBuffer;
     QBuffer m_tvBuffer;
     QString m_detailedInvoice; // null until the telephone page is asked for
-    QHash<QString, QString> m_invoices;
+    // Each list row's invoice address.
+    QStringList m_invoices;
     Ui::InvoicesForm m_ui;
 };

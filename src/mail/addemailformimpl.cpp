@@ -16,6 +16,12 @@ AddEmailFormImpl::AddEmailFormImpl(QWidget* parent) : QDialog(parent)
 
 void AddEmailFormImpl::createEmailAccount()
 {
+    // A name first: the domain is only ever completed onto one.
+    if (const QString refusal = MailAccounts::loginRefusal(MailAccounts::loginOf(m_ui.mpEmailEdit->text()));
+        !refusal.isEmpty()) {
+        AlertFormImpl::alert(this, refusal);
+        return;
+    }
     const QString address = MailAccounts::completeAddress(m_ui.mpEmailEdit->text());
     if (address != m_ui.mpEmailEdit->text())
         m_ui.mpEmailEdit->setText(address);

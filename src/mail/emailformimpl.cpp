@@ -51,8 +51,9 @@ void EmailFormImpl::showEvent(QShowEvent* event)
 
 void EmailFormImpl::reload()
 {
+    const QStringList logins = MailAccounts::listed();
     QStringList addresses;
-    for (const QString& login : MailAccounts::logins()) {
+    for (const QString& login : logins) {
         m_passwords.insert(login, MailAccounts::password(login));
         addresses << MailAccounts::address(login);
     }
@@ -61,7 +62,10 @@ void EmailFormImpl::reload()
     if (addresses == shownAddresses())
         return;
     m_ui.mpEmailAccountList->clear();
-    m_ui.mpEmailAccountList->addItems(addresses);
+    // Each item keeps its login: an address is not always cut back into it at its first "@".
+    for (const QString& login : logins)
+        (new QListWidgetItem(MailAccounts::address(login), m_ui.mpEmailAccountList))
+            ->setData(Qt::UserRole, login);
     markFailures();
 }
 
@@ -80,7 +84,7 @@ void EmailFormImpl::markFailures()
     for (int row = 0; row < m_ui.mpEmailAccountList->count(); ++row) {
         QListWidgetItem* item = m_ui.mpEmailAccountList->item(row);
         const QString failure =
-            m_unreadMail ? m_unreadMail->failureOf(MailAccounts::loginOf(item->text())) : QString();
+            m_unreadMail ? m_unreadMail->failureOf(item->data(Qt::UserRole).toString()) : QString();
         item->setIcon(failure.isEmpty() ? QIcon() : style()->standardIcon(QStyle::SP_MessageBoxWarning));
         item->setToolTip(failure.isEmpty() ? QString()
                                            : QStringLiteral("Dernière vérification : ") + failure);
@@ -118,7 +122,7 @@ void EmailFormImpl::openMailBox(QListWidgetItem* item)
 {
     if (!item)
         return;
-    const QString login = MailAccounts::loginOf(item->text());
+    const QString login = item->data(Qt::UserRole).toString();
     Webmail::open(this, login, m_passwords.value(login));
 }
 
@@ -141,7 +145,7 @@ void EmailFormImpl::removeEmailAccount()
     QListWidgetItem* item = m_ui.mpEmailAccountList->currentItem();
     if (!item)
         return;
-    const QString login = MailAccounts::loginOf(item->text());
+    const QString login = item->data(Qt::UserRole).toString();
     m_passwords.remove(login);
     delete item;
     MailAccounts::remove(login);

@@ -3,11 +3,32 @@
 #include "base/buildconstants.h"
 #include "base/settings.h"
 
+#include <algorithm>
+
 namespace MailAccounts {
 
 namespace {
 const int MinimumPasswordLength = 6;
+const QString Field = QStringLiteral("Adresse e-mail");
+
+// The list's own key holds a value only where an empty login was stored.
+bool emptyLoginStored()
+{
+    return Settings::contains(Settings::Key::MailAccounts);
 }
+
+// Removing the list's own key takes the whole list with it: the mailboxes are put back as
+// they were.
+void removeEmptyLogin()
+{
+    QList<QPair<QString, QString>> kept;
+    for (const QString& login : Settings::mailAccounts())
+        kept.append({login, Settings::string(key(login))});
+    Settings::remove(key(QString()));
+    for (const auto& [login, value] : kept)
+        Settings::setValue(key(login), value);
+}
+} // namespace
 
 QString domainSuffix()
 {
@@ -32,6 +53,14 @@ QString key(const QString& login)
 QStringList logins()
 {
     return Settings::mailAccounts();
+}
+
+QStringList listed()
+{
+    QStringList all = logins();
+    if (emptyLoginStored())
+        all.prepend(QString());
+    return all;
 }
 
 QString loginAt(int index)
@@ -66,29 +95,40 @@ void store(const QString& login, const QString& plainPassword)
 
 void remove(const QString& login)
 {
-    Settings::remove(key(login));
+    if (login.isEmpty())
+        removeEmptyLogin();
+    else
+        Settings::remove(key(login));
 }
 
 QString loginRefusal(const QString& login)
 {
-    if (login.contains(QLatin1Char('/')))
-        return QStringLiteral("Un identifiant ne peut pas contenir le caractère \"/\".");
+    if (login.trimmed().isEmpty())
+        return QStringLiteral("Veuillez indiquer le nom de la boîte mail dans le champ « %1 ».").arg(Field);
+    if (std::any_of(login.begin(), login.end(), [](QChar c) { return c.isSpace(); }))
+        return QStringLiteral("Le champ « %1 » ne peut pas contenir d'espace.").arg(Field);
+    for (const QChar c : {QLatin1Char('@'), QLatin1Char('/')}) {
+        if (login.contains(c))
+            return QStringLiteral("Le champ « %1 » ne peut pas contenir le caractère « %2 ».").arg(Field, c);
+    }
     return QString();
 }
 
 QString completeAddress(const QString& typed)
 {
-    return typed.contains(domainSuffix()) ? typed : typed + domainSuffix();
+    if (loginOf(typed).trimmed().isEmpty() || typed.contains(domainSuffix()))
+        return typed;
+    return typed + domainSuffix();
 }
 
 QString addRefusal(const QString& address, const QString& password)
 {
-    if (password.size() < MinimumPasswordLength)
-        return QStringLiteral("Votre mot de passe est trop court, la taille de celui-ci doit être au "
-                              "minimum de 6 caractères.");
     const QString login = loginOf(address);
     if (const QString refusal = loginRefusal(login); !refusal.isEmpty())
         return refusal;
+    if (password.size() < MinimumPasswordLength)
+        return QStringLiteral("Votre mot de passe est trop court, la taille de celui-ci doit être au "
+                              "minimum de 6 caractères.");
     if (exists(login))
         return QStringLiteral("Vous avez déjà configuré ce compte mail !");
     return QString();

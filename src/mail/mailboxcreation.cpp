@@ -54,16 +54,16 @@ Reply readReply(const QString& text)
 
 QString takenMessage(const QString& name, const QString& suggestion)
 {
-    return QStringLiteral("Désolé, l'email ") + atDomain(name) +
-           QStringLiteral(" est déjà\u00a0 utilisé.\n") +
+    return QStringLiteral("Désolé, l'email ") + atDomain(name) + QStringLiteral(" est déjà utilisé.\n") +
            QStringLiteral("Vous pouvez par exemple utiliser l'email suivant : ") + atDomain(suggestion);
 }
 
 QString createdMessage(const QString& name, const QString& password)
 {
-    return QStringLiteral("Votre nouveau compte email a été créé.\n Identifiant : ") + name +
-           QStringLiteral("  Mot de passe : ") + password +
-           QStringLiteral(".\n Il sera effectif d'ici 2 heures.");
+    // The password on a line of its own, so that a period cannot be taken for part of it.
+    return QStringLiteral("Votre nouveau compte email a été créé.\nIdentifiant : ") + name +
+           QStringLiteral("\nMot de passe : ") + password +
+           QStringLiteral("\nIl sera effectif d'ici 2 heures.");
 }
 
 QString transferFailedMessage(const QString& transferError)

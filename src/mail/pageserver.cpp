@@ -167,7 +167,7 @@ void PageServer::answer(QTcpSocket* socket, const HttpParser& request)
     }
     m_served = true;
     m_server->close();
-    socket->write(response("200 OK", "text/html; charset=utf-8", m_page));
+    socket->write(response("200 OK", "text/html; charset=iso-8859-1", m_page));
     // The listener reports once the page is out: the socket closes when it is written.
     socket->disconnectFromHost();
 }

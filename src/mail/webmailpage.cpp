@@ -15,10 +15,24 @@
 namespace WebmailPage {
 
 namespace {
+// The provider's webmail reads its form in ISO-8859-1, and a browser posts a form in its
+// page's encoding: a character beyond it stays itself as a numeric reference.
+QByteArray latin1(const QString& text)
+{
+    QByteArray bytes;
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x100)
+            bytes += char(c);
+        else
+            bytes += "&#" + QByteArray::number(uint(c)) + ';';
+    }
+    return bytes;
+}
+
 QByteArray hidden(const char* name, const QString& value)
 {
     return QByteArray("<input type=\"hidden\" name=\"") + name + "\" value=\"" +
-           value.toHtmlEscaped().toUtf8() + "\">\n";
+           latin1(value.toHtmlEscaped()) + "\">\n";
 }
 } // namespace
 
@@ -31,7 +45,7 @@ QString host()
 QByteArray build(const QString& host, const QString& login, const QString& password)
 {
     QByteArray page = "<html>\n";
-    page += "<body bgcolor=#222244><form name=\"implogin\" action=\"http://" + host.toUtf8() +
+    page += "<body bgcolor=#222244><form name=\"implogin\" action=\"http://" + latin1(host) +
             "/horde/imp/redirect.php\" method=\"POST\">\n";
     page += hidden("imapuser", login);
     page += hidden("pass", password);

@@ -12,8 +12,9 @@ namespace WebmailPage {
 // simulator), else the build's webmail host. It may carry a port.
 QString host();
 
-// The 14 lines, UTF-8. Login and password are HTML-escaped in their attributes, so the
-// browser posts back exactly what was typed; plain values are written unchanged.
+// The 14 lines, ISO-8859-1 (characters beyond it as numeric references). Login and password
+// are HTML-escaped in their attributes, so the browser posts back exactly what was typed;
+// plain values are written unchanged.
 QByteArray build(const QString& host, const QString& login, const QString& password);
 
 } // namespace WebmailPage

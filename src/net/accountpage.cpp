@@ -20,7 +20,7 @@ QString accountQuery(const QString& login, const QString& password)
 
 QString providerUnavailableMessage()
 {
-    return QStringLiteral("Les informations sont actuellements indisponibles sur le serveur de free <BR>") +
+    return QStringLiteral("Les informations sont actuellement indisponibles sur le serveur de free <BR>") +
            QString(23, QLatin1Char(' ')) +
            QStringLiteral("ou votre identifiant et votre mot de passe sont incorrects.");
 }

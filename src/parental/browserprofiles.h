@@ -19,7 +19,8 @@ struct Folders
 
 // One source per profile that has a history database: every Firefox profile (listed in
 // profiles.ini or lying in the profiles folder), every profile of Chromium, Google Chrome,
-// Brave and Microsoft Edge. Ordered by browser, then profile folder.
+// Brave and Microsoft Edge, and of Firefox and Chromium installed as a Snap or a Flatpak.
+// Ordered by browser, then profile folder.
 QList<TypedHistorySource> find(const Folders& folders);
 
 } // namespace BrowserProfiles

@@ -18,16 +18,24 @@ ParentalFormImpl::ParentalFormImpl(QWidget*) : QDialog(nullptr)
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     setModal(true);
     Frameless::setupWindow(this, QStringLiteral("parental_fond.png"), true);
+    showAddresses();
+}
+
+void ParentalFormImpl::showAddresses()
+{
+    m_ui.mpHistoryList->clear();
     m_ui.mpHistoryList->addItems(
         TypedHistory::addresses(BrowserProfiles::find(BrowserProfiles::Folders::current())));
 }
 
+// The list then shows what is left: nothing once everything was erased.
 void ParentalFormImpl::clearHistory()
 {
-    const QStringList toClose =
+    const TypedHistory::EraseOutcome outcome =
         TypedHistory::erase(BrowserProfiles::find(BrowserProfiles::Folders::current()));
-    if (!toClose.isEmpty())
-        AlertFormImpl::alert(this, TypedHistory::closeBrowsersMessage(toClose));
+    showAddresses();
+    if (!outcome.erased())
+        AlertFormImpl::alert(this, outcome.message());
 }
 
 void ParentalFormImpl::showUrl(QListWidgetItem* item)

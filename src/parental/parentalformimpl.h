@@ -15,6 +15,7 @@ public:
 
 private:
     void clearHistory();
+    void showAddresses();
 
     Ui::ParentalForm m_ui;
 };

@@ -4,6 +4,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUrl>
 #include <QtDebug>
 
 namespace {
@@ -26,9 +27,15 @@ int errorCode(const QSqlError& error)
 SqliteFile::SqliteFile(const QString& fileName, Mode mode) : m_name(nextConnectionName())
 {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-    m_db.setDatabaseName(fileName);
     QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=0");
-    if (mode == Mode::ReadOnly)
+    if (mode == Mode::Immutable) {
+        m_db.setDatabaseName(QUrl::fromLocalFile(fileName).toString(QUrl::FullyEncoded) +
+                             QStringLiteral("?immutable=1"));
+        options += QStringLiteral(";QSQLITE_OPEN_URI");
+    } else {
+        m_db.setDatabaseName(fileName);
+    }
+    if (mode != Mode::ReadWrite)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     m_db.setConnectOptions(options);
     if (!m_db.open())

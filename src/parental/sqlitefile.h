@@ -9,7 +9,9 @@
 class SqliteFile
 {
 public:
-    enum class Mode { ReadOnly, ReadWrite };
+    // Immutable: read as a file nobody writes, without locks and without leaving -wal or -shm
+    // files beside it.
+    enum class Mode { ReadOnly, Immutable, ReadWrite };
     SqliteFile(const QString& fileName, Mode mode);
     ~SqliteFile();
     SqliteFile(const SqliteFile&) = delete;

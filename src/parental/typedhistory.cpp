@@ -23,29 +23,59 @@ QStringList TypedHistory::addresses(const QList<TypedHistorySource>& sources)
     return shown;
 }
 
-QStringList TypedHistory::erase(const QList<TypedHistorySource>& sources)
+namespace {
+
+void addOnce(QStringList& browsers, const QString& browser)
 {
-    QStringList toClose;
+    if (!browsers.contains(browser))
+        browsers << browser;
+}
+
+QString names(const QStringList& browsers)
+{
+    QString names = browsers.value(0);
+    for (qsizetype i = 1; i < browsers.size(); ++i)
+        names += (i + 1 == browsers.size() ? QStringLiteral(" et ") : QStringLiteral(", ")) + browsers[i];
+    return names;
+}
+
+} // namespace
+
+TypedHistory::EraseOutcome TypedHistory::erase(const QList<TypedHistorySource>& sources)
+{
+    EraseOutcome outcome;
     for (const TypedHistorySource& source : sources) {
         switch (source.erase()) {
         case TypedHistorySource::EraseResult::Erased:
             break;
         case TypedHistorySource::EraseResult::BrowserRunning:
-            if (!toClose.contains(source.browser()))
-                toClose << source.browser();
+            addOnce(outcome.toClose, source.browser());
             break;
         case TypedHistorySource::EraseResult::Failed:
             qDebug() << "TypedHistory : cannot erase" << source.database();
+            addOnce(outcome.failed, source.browser());
             break;
         }
     }
-    return toClose;
+    return outcome;
+}
+
+QString TypedHistory::EraseOutcome::message() const
+{
+    QStringList lines;
+    if (!failed.isEmpty())
+        lines << failedMessage(failed);
+    if (!toClose.isEmpty())
+        lines << closeBrowsersMessage(toClose);
+    return lines.join(QStringLiteral("<BR>"));
 }
 
 QString TypedHistory::closeBrowsersMessage(const QStringList& browsers)
 {
-    QString names = browsers.value(0);
-    for (qsizetype i = 1; i < browsers.size(); ++i)
-        names += (i + 1 == browsers.size() ? QStringLiteral(" et ") : QStringLiteral(", ")) + browsers[i];
-    return QStringLiteral("Fermez %1 puis recommencez.").arg(names);
+    return QStringLiteral("Fermez %1 puis recommencez.").arg(names(browsers));
+}
+
+QString TypedHistory::failedMessage(const QStringList& browsers)
+{
+    return QStringLiteral("Impossible d'effacer l'historique de %1.").arg(names(browsers));
 }

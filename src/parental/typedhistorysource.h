@@ -31,8 +31,9 @@ public:
     QString database() const { return m_database; }
     QString lockLink() const { return m_lockLink; }
 
-    // Every typed address of the profile, whatever its scheme, newest first, read from a copy
-    // of the database (the browser may hold it locked); an unreadable one gives nothing.
+    // Every typed address of the profile, whatever its scheme, newest first: read in place when
+    // the browser leaves the database alone, else from a copy of it (the browser may hold it
+    // locked); an unreadable one gives nothing.
     QList<TypedAddress> read() const;
     bool isBrowserRunning() const;
     // Clears what makes an address typed, in one transaction, leaving the rest of the history.

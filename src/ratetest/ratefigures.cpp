@@ -16,14 +16,13 @@ struct Verdict
     const char* text;
 };
 
-// "à" is followed by a no-break space and then a blank, as the sentences were always written.
 const Verdict Verdicts[] = {
-    {10, "Débit comparable à\u00a0 l'offre Free 56 k."},
-    {16, "Débit comparable à\u00a0 l'offre128k Wanadoo."},
-    {70, "Débit comparable  à\u00a0 l'offre Free ADSL 512."},
-    {130, "Débit équivalent à\u00a0 l'offre Free ADSL 1024."},
-    {260, "Débit équivalent à\u00a0 l'offre Free ADSL 2 Mbits."},
-    {580, "Débit comparable à\u00a0 l'offre Free ADSL TV."},
+    {10, "Débit comparable à l'offre Free 56 k."},
+    {16, "Débit comparable à l'offre 128k Wanadoo."},
+    {70, "Débit comparable à l'offre Free ADSL 512."},
+    {130, "Débit équivalent à l'offre Free ADSL 1024."},
+    {260, "Débit équivalent à l'offre Free ADSL 2 Mbits."},
+    {580, "Débit comparable à l'offre Free ADSL TV."},
 };
 
 } // namespace
@@ -57,7 +56,7 @@ QString initialResultText()
 
 QString resultText(const Rate& rate)
 {
-    return ResultPrefix + QString::number(rate.kiloBitsPerSecond) + QStringLiteral(" Kbits/s, soit ") +
+    return ResultPrefix + QString::number(rate.kiloBitsPerSecond) + QStringLiteral(" kbit/s, soit ") +
            QString::number(rate.kiloBytesPerSecond) + QStringLiteral(" Ko/s.");
 }
 

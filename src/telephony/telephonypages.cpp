@@ -131,6 +131,8 @@ QString messagesHtml(const QString& page)
         messages.remove(strong);
         messages.remove(font);
         messages.replace(QStringLiteral("écouter"), QStringLiteral("Ecouter"));
+        // Only the shown word takes its accent: the links keep the bytes the provider expects.
+        messages.replace(QStringLiteral(">Ecouter<"), QStringLiteral(">Écouter<"));
         messages.replace(QStringLiteral("effacer"), QStringLiteral("Effacer"));
         html += messages + QStringLiteral("</td>");
     }

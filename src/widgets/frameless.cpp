@@ -3,10 +3,12 @@
 #include "widgets/mybutton.h"
 #include "widgets/skin.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
@@ -89,16 +91,29 @@ bool DragBehaviour::belongsToWindow(QObject* watched) const
 
 // A button's press anchors the drag as the window's does: the button takes the press, and
 // with it the moves that follow.
-void DragBehaviour::press(QEvent* event)
+void DragBehaviour::press(QObject* watched, QEvent* event)
 {
-    m_anchor = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_window->pos();
+    m_pressedAt = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    m_anchor = m_pressedAt - m_window->pos();
     m_pressed = true;
+    m_dragging = false;
+    m_button = qobject_cast<MyButton*>(watched);
 }
 
 void DragBehaviour::drag(QEvent* event)
 {
     if (!m_pressed)
         return;
+    // A press that barely moves is still a click; one that travels the platform's drag distance
+    // moves the window, and its button is then no longer clicked.
+    if (!m_dragging) {
+        const QPoint travel = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - m_pressedAt;
+        if (travel.manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+            return;
+        m_dragging = true;
+        if (m_button)
+            m_button->cancelPress();
+    }
     // Where the platform moves windows itself (a window move is ignored on Wayland), it takes
     // over until the button is released.
     QWindow* handle = m_window->windowHandle();
@@ -121,7 +136,7 @@ bool DragBehaviour::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
         // Text fields and lists keep their presses for selecting.
         if (watched == m_window || qobject_cast<MyButton*>(watched))
-            press(event);
+            press(watched, event);
         break;
     case QEvent::MouseButtonRelease:
         m_pressed = false;

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <functional>
 
+class MyButton;
 class QPixmap;
 class QString;
 class QWidget;
@@ -44,11 +46,14 @@ protected:
 private:
     void watch(QObject* object);
     bool belongsToWindow(QObject* watched) const;
-    void press(QEvent* event);
+    void press(QObject* watched, QEvent* event);
     void drag(QEvent* event);
 
     QWidget* m_window;
     std::function<void()> m_returnAction;
+    QPoint m_pressedAt;
     QPoint m_anchor;
     bool m_pressed = false;
+    bool m_dragging = false;
+    QPointer<MyButton> m_button;
 };

@@ -23,6 +23,7 @@ void MyButton::setPixmap(const QString& name)
 void MyButton::setBackgroundPixmap(const QPixmap& pixmap)
 {
     m_normal = pixmap;
+    m_pushedIn = QPixmap();
     m_look = Look::Normal;
     update();
 }
@@ -83,10 +84,48 @@ void MyButton::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
+// Buttons of the skin come without pressed images: a held one is shown darker rather than
+// vanishing into the window. Its images carry the skin around the picture, which stays as it is.
+QPixmap MyButton::pressedLook()
+{
+    if (!m_pressed.isNull())
+        return m_pressed;
+    if (m_pushedIn.isNull() && !m_normal.isNull()) {
+        QImage image = m_normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        const QPixmap skin = parentBackground();
+        const QImage under =
+            skin.isNull()
+                ? QImage()
+                : skin.copy(QRect(pos(), image.size())).toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (!under.isNull() && x < under.width() && y < under.height() &&
+                    under.pixel(x, y) == line[x])
+                    continue;
+                const QRgb c = line[x];
+                line[x] = qRgba(qRed(c) * 2 / 3, qGreen(c) * 2 / 3, qBlue(c) * 2 / 3, qAlpha(c));
+            }
+        }
+        m_pushedIn = QPixmap::fromImage(image);
+    }
+    return m_pushedIn;
+}
+
+void MyButton::cancelPress()
+{
+    m_pressCancelled = true;
+    if (!m_transparency && m_look != Look::Normal) {
+        m_look = Look::Normal;
+        update();
+    }
+}
+
 void MyButton::mousePressEvent(QMouseEvent* event)
 {
+    m_pressCancelled = false;
     if (!m_transparency) {
-        m_look = m_pressed.isNull() ? Look::Parent : Look::Pressed;
+        m_look = m_pressed.isNull() && m_normal.isNull() ? Look::Parent : Look::Pressed;
         repaint();
     }
     QWidget::mousePressEvent(event);
@@ -98,7 +137,7 @@ void MyButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
     const QPointer<MyButton> self(this);
-    if (p.x() >= 0 && p.x() <= width() && p.y() >= 0 && p.y() <= height()) {
+    if (!m_pressCancelled && p.x() >= 0 && p.x() <= width() && p.y() >= 0 && p.y() <= height()) {
         // Emitted before the normal picture returns, so that a slot running a modal
         // dialog leaves the button looking pressed until the dialog closes.
         emit clicked();
@@ -124,7 +163,7 @@ void MyButton::paintEvent(QPaintEvent*)
             painter.drawPixmap(0, 0, m_normal);
             break;
         case Look::Pressed:
-            painter.drawPixmap(0, 0, m_pressed);
+            painter.drawPixmap(0, 0, pressedLook());
             break;
         case Look::Parent:
             painter.drawPixmap(-pos(), parentBackground());

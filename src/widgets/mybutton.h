@@ -34,6 +34,10 @@ public:
     QString text() const { return m_text; }
     bool isShowingPressed() const { return m_look != Look::Normal; }
 
+    // The press turned into a drag of the window: its release is no click, and the button
+    // looks released at once.
+    void cancelPress();
+
 signals:
     void clicked();
     void clicked(int id);
@@ -52,6 +56,7 @@ private:
     enum class Look { Normal, Pressed, Parent };
 
     QPixmap parentBackground() const;
+    QPixmap pressedLook();
 
     QString m_image;
     QString m_pressedImage;
@@ -63,6 +68,9 @@ private:
     int m_id = 0;
     QPoint m_textPos;
     Look m_look = Look::Normal;
+    bool m_pressCancelled = false;
+    // Without a pressed image of its own: the normal one darkened, made when first needed.
+    QPixmap m_pushedIn;
     // The parent's picture as it was when transparency was switched on.
     QPixmap m_parentCopy;
 };

@@ -14,12 +14,17 @@
 #include "net/httptransfer.h"
 #include "providersim.h"
 #include "telephony/telephonyformimpl.h"
+#include "widgets/browser.h"
 #include "widgets/windowopener.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QWindow>
 
 class TestApp : public QObject
 {
@@ -151,8 +156,17 @@ private slots:
         QTest::addColumn<bool>("newer");
         QTest::newRow("same") << QByteArray(TAVLIN_VERSION_TEXT) << false;
         QTest::newRow("newer") << QByteArray("2.1") << true;
-        QTest::newRow("same with line break") << QByteArray(TAVLIN_VERSION_TEXT "\n") << true;
-        QTest::newRow("10.0 sorts before") << QByteArray("10.0") << false;
+        QTest::newRow("same with line break") << QByteArray(TAVLIN_VERSION_TEXT "\r\n") << false;
+        QTest::newRow("newer between blanks") << QByteArray(" \t2.1\n") << true;
+        QTest::newRow("10.0 is later") << QByteArray("10.0") << true;
+        QTest::newRow("third number") << QByteArray(TAVLIN_VERSION_TEXT ".1") << true;
+        QTest::newRow("missing number is 0") << QByteArray("2") << false;
+        QTest::newRow("older") << QByteArray("1.9") << false;
+        QTest::newRow("leading zeros") << QByteArray("02.00") << false;
+        QTest::newRow("huge number") << QByteArray("2.100000000000000000000") << true;
+        QTest::newRow("error page") << QByteArray("<html>3.0</html>") << false;
+        QTest::newRow("words") << QByteArray("version 3") << false;
+        QTest::newRow("trailing dot") << QByteArray("3.") << false;
         QTest::newRow("empty") << QByteArray() << false;
     }
 
@@ -265,6 +279,45 @@ private slots:
         startup.trayMenu()->hide();
     }
 
+    void trayBringsWindowBack_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("hidden") << QStringList{"hide"};
+        QTest::newRow("minimised") << QStringList{"minimise"};
+        QTest::newRow("minimised, restored, hidden") << QStringList{"minimise", "restore", "hide"};
+        QTest::newRow("hidden twice") << QStringList{"hide", "tray", "hide"};
+    }
+
+    // However it left, a left click on the tray icon brings the main window back, normal, where
+    // the user had put it. (Whether it is active only a window manager can tell.)
+    void trayBringsWindowBack()
+    {
+        QFETCH(QStringList, steps);
+        Startup startup;
+        MainFormImpl* window = startup.mainWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Moved as the window manager moves it, which the widget does not ask for.
+        const QPoint placed = window->pos() + QPoint(37, 23);
+        window->windowHandle()->setPosition(placed);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pos(), placed, 2000);
+        for (const QString& step : steps) {
+            if (step == QLatin1String("hide"))
+                emit ui<MyButton>(window, "mpIconifyButton")->clicked();
+            else if (step == QLatin1String("minimise"))
+                emit ui<MyButton>(window, "mpMinimizeButton")->clicked();
+            else if (step == QLatin1String("restore"))
+                window->windowHandle()->showNormal();
+            else
+                startup.trayIcon()->activate(QSystemTrayIcon::Trigger);
+        }
+        startup.trayIcon()->activate(QSystemTrayIcon::Trigger);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+        QVERIFY(!(window->windowHandle()->windowStates() & Qt::WindowMinimized));
+        QCOMPARE(window->pos(), placed);
+    }
+
     void trayIconKeepsItsPicture()
     {
         QWidget parent;
@@ -321,41 +374,88 @@ private slots:
         QCOMPARE(recorder.texts, QStringList{"Vous ne bénéficiez pas encore du service téléphonie."});
     }
 
+    // The login in the page the webmail launcher serves, read as the browser would: the server
+    // answers from this thread's event loop.
+    static QString servedLogin(const QUrl& page)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(page.port()));
+        socket.write("GET " + page.path().toLatin1() + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        QByteArray reply;
+        const bool read = QTest::qWaitFor(
+            [&] {
+                reply += socket.readAll();
+                return reply.contains("</html>") || socket.state() == QAbstractSocket::UnconnectedState;
+            },
+            5000);
+        static const QRegularExpression field(QStringLiteral("name=\"imapuser\" value=\"([^\"]*)\""));
+        if (!read)
+            return QStringLiteral("<no page>");
+        return field.match(QString::fromLatin1(reply)).captured(1);
+    }
+
     void mailSubmenu_data()
     {
-        QTest::addColumn<QStringList>("logins");
-        QTest::newRow("no account") << QStringList();
-        QTest::newRow("three accounts") << QStringList{"alice", "bob", "carole"};
+        QTest::addColumn<QStringList>("atStart");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("no account") << QStringList() << QStringList() << QStringList() << QStringList() << "";
+        QTest::newRow("three accounts") << QStringList{"alice", "bob", "carole"} << QStringList()
+                                        << QStringList() << QStringList{"alice", "bob", "carole"} << "bob";
+        // The entry chosen opens its own mailbox, not the one now at its former position.
+        QTest::newRow("one removed after start") << QStringList{"demo", "vide"} << QStringList()
+                                                 << QStringList{"demo"} << QStringList{"vide"} << "vide";
+        QTest::newRow("one added after start") << QStringList{"demo"} << QStringList{"ancien"}
+                                               << QStringList() << QStringList{"ancien", "demo"} << "demo";
+        QTest::newRow("last one removed after start")
+            << QStringList{"demo"} << QStringList() << QStringList{"demo"} << QStringList() << "";
     }
 
     void mailSubmenu()
     {
-        QFETCH(QStringList, logins);
-        for (const QString& login : logins)
+        QFETCH(QStringList, atStart);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, chosen);
+        for (const QString& login : atStart)
             Settings::setPassword(Settings::Key::mailbox(login), QStringLiteral("pw"));
         Startup startup;
+        for (const QString& login : added)
+            Settings::setPassword(Settings::Key::mailbox(login), QStringLiteral("pw"));
+        for (const QString& login : removed)
+            Settings::remove(Settings::Key::mailbox(login));
+        emit startup.mailMenu()->aboutToShow();
         const QList<QAction*> actions = startup.mailMenu()->actions();
         ModalRecorder recorder;
-        if (logins.isEmpty()) {
+        if (shown.isEmpty()) {
             QCOMPARE(actions.size(), 1);
             QCOMPARE(actions.first()->text(), QStringLiteral("Aucun e-mail configuré"));
             actions.first()->trigger();
-            QCOMPARE(recorder.texts.size(), 1); // reached the main window's addEmail()
+            QCOMPARE(recorder.texts, QStringList{"AddEmailFormImpl"}); // the main window's addEmail()
             return;
         }
-        QCOMPARE(actions.size(), logins.size());
-        for (int i = 0; i < logins.size(); ++i) {
-            QCOMPARE(actions.at(i)->text(), logins.at(i));
-            QCOMPARE(actions.at(i)->data().toInt(), i);
-        }
-        // The second mailbox goes to the webmail launcher, which hands a loopback page to the browser.
+        QStringList texts;
+        for (QAction* action : actions)
+            texts << action->text();
+        QCOMPARE(texts, shown);
+        // The chosen mailbox goes to the webmail launcher, which hands a loopback page to the browser.
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
-        actions.at(1)->trigger();
+        actions.at(shown.indexOf(chosen))->trigger();
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QVERIFY(recorder.texts.isEmpty());
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first().host(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(servedLogin(catcher.urls.first()), chosen);
+    }
+
+    void mailBoxByIndex()
+    {
+        for (const char* login : {"alice", "bob", "carole"})
+            Settings::setPassword(Settings::Key::mailbox(QLatin1String(login)), QStringLiteral("pw"));
         QCOMPARE(MainFormImpl::mailBoxLogin(1), QStringLiteral("bob"));
         QCOMPARE(MainFormImpl::mailBoxLogin(5), QString());
     }
@@ -421,6 +521,57 @@ private slots:
         emit window.findChild<MyButton*>(button)->clicked();
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
         QCOMPARE(recorder.texts, QStringList{"Impossible de trouver le navigateur Internet par défaut."});
+    }
+
+    // Where pages open through the desktop's command, a failure it reports after starting still
+    // reaches the user, with the message of what could not be found.
+    void openCommandFailure_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("exitCode"); // -1: the command is not there
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("alert");
+        const QString web = QStringLiteral("Impossible de trouver le navigateur Internet par défaut.");
+        const QString mail = QStringLiteral("Impossible de trouver le client mail par défaut.");
+        const QString news = QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=actualites");
+        QTest::newRow("opened") << "mpNewsButton" << 0 << news << "";
+        QTest::newRow("no browser") << "mpNewsButton" << 3 << news << web;
+        QTest::newRow("browser failed") << "mpVisitButton" << 4 << "http://" TAVLIN_WEB_HOST << web;
+        QTest::newRow("no command") << "mpNewsButton" << -1 << "" << web;
+        QTest::newRow("about page") << "mpContactButton" << 1
+                                    << "http://" TAVLIN_WEB_HOST "/index.php?section=contact" << web;
+        QTest::newRow("mail client") << "mpTobelButton" << 3
+                                     << "mailto:" TAVLIN_AUTHOR1_MAIL "?subject=tavlin" << mail;
+    }
+
+    void openCommandFailure()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, exitCode);
+        QFETCH(QString, target);
+        QFETCH(QString, alert);
+        QTemporaryDir dir;
+        const QString command = dir.filePath(QStringLiteral("xdg-open"));
+        if (exitCode >= 0) {
+            QFile script(command);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"$0.target\"\nexit " +
+                         QByteArray::number(exitCode) + "\n");
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        Browser::useOpenCommand(command);
+        MainFormImpl window;
+        AboutFormImpl about;
+        ModalRecorder recorder;
+        MyButton* clicked = window.findChild<MyButton*>(button);
+        emit(clicked ? clicked : about.findChild<MyButton*>(button))->clicked();
+        // The command has ended once its process is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(qApp->findChildren<QProcess*>().isEmpty(), 5000);
+        Browser::useOpenCommand(QString());
+        QFile handed(command + QStringLiteral(".target"));
+        QCOMPARE(handed.open(QIODevice::ReadOnly) ? QString::fromUtf8(handed.readAll()) : QString(), target);
+        QCOMPARE(recorder.texts, alert.isEmpty() ? QStringList() : QStringList{alert});
     }
 
     void aboutLinks_data()

@@ -16,7 +16,7 @@ void BillingTest::invoiceList_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<bool>("found");
     QTest::addColumn<QStringList>("labels");
-    // label, address, label, address, ...: what each label opens
+    // label, address, label, address, ...: what each entry opens, in page order
     QTest::addColumn<QStringList>("opens");
     QTest::addColumn<QString>("phone"); // null: no telephone link
     QTest::addColumn<QString>("tv");
@@ -27,7 +27,8 @@ void BillingTest::invoiceList_data()
 
     QTest::newRow("entries and both links")
         << fixture("factures.html") << true << QStringList{feb, jan, jan, dec}
-        << QStringList{feb, Invoice + "200602", jan, Invoice + "200601", dec, Invoice + "200512"}
+        << QStringList{feb, Invoice + "200602", jan, Invoice + "200601r",
+                       jan, Invoice + "200601", dec, Invoice + "200512"}
         << "/conso/suivi_conso_tel.pl?login=jdupont&pass=x&ligne=1"
         << "/conso/suivi_conso_tv.pl?login=jdupont&pass=x";
     QTest::newRow("no consumption link")
@@ -43,8 +44,8 @@ void BillingTest::invoiceList_data()
     const QString unquoted = QStringLiteral("facture.pl?mois=200602\" >") + feb;
     QTest::newRow("entry without quote before >")
         << fixture("factures_sans_guillemet.html") << true << QStringList{unquoted.mid(1), jan}
-        << QStringList{unquoted.mid(1), FixtureSite + "/conso/" + unquoted, jan, Invoice + "200601"} << QString()
-        << QString();
+        << QStringList{unquoted.mid(1), FixtureSite + "/conso/" + unquoted, jan, Invoice + "200601"}
+        << QString() << QString();
 
     // The last piece stays whole, so its label runs to the last "\">" of the cell, and the
     // links are still looked for in it.
@@ -82,9 +83,10 @@ void BillingTest::invoiceList()
     const InvoiceList list = extractInvoiceList(page, FixtureSite);
     QCOMPARE(list.markerFound, found);
     QCOMPARE(list.labels, labels);
-    QCOMPARE(list.addresses.size(), opens.size() / 2);
-    for (int i = 0; i + 1 < opens.size(); i += 2)
-        QCOMPARE(list.addresses.value(opens[i]), opens[i + 1]);
+    QStringList opened;
+    for (int i = 0; i < list.labels.size(); ++i)
+        opened << list.labels.at(i) << list.addresses.value(i);
+    QCOMPARE(opened, opens);
     QCOMPARE(list.phonePath.value_or(QString()), phone);
     QCOMPARE(list.phonePath.has_value(), !phone.isNull());
     QCOMPARE(list.tvPath.value_or(QString()), tv);

@@ -4,10 +4,10 @@
 #include "billing/billingpages.h"
 #include "siteroutes.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
-
 
 // What the simulator answers for a path and query of the subscriber site.
 QString simPage(const QString& pathAndQuery)
@@ -51,10 +51,13 @@ void BillingTest::simulatorPages()
     const InvoiceList list = extractInvoiceList(invoicePage(login, "freebox"), Site);
     QVERIFY(list.markerFound);
     QCOMPARE(list.labels.size(), invoices);
-    QCOMPARE(list.addresses.size() < invoices, sharedLabel);
-    for (const QString& label : list.labels) {
-        QVERIFY2(label.startsWith(QStringLiteral("Facture d")), qPrintable(label));
-        QVERIFY(list.addresses.value(label).startsWith(Site + "/conso/facture.pl?login=" + login));
+    QCOMPARE(QSet<QString>(list.labels.begin(), list.labels.end()).size() < invoices, sharedLabel);
+    // Every entry opens an invoice of its own, even under a label another one bears.
+    QCOMPARE(list.addresses.size(), invoices);
+    QCOMPARE(QSet<QString>(list.addresses.begin(), list.addresses.end()).size(), invoices);
+    for (int i = 0; i < invoices; ++i) {
+        QVERIFY2(list.labels.at(i).startsWith(QStringLiteral("Facture d")), qPrintable(list.labels.at(i)));
+        QVERIFY(list.addresses.at(i).startsWith(Site + "/conso/facture.pl?login=" + login));
     }
 
     QCOMPARE(list.phonePath.has_value(), !international.isNull());
@@ -86,7 +89,7 @@ void BillingTest::simulatorPages()
 void BillingTest::simulatorInvoiceDocument()
 {
     const InvoiceList list = extractInvoiceList(invoicePage("demo", "freebox"), Site);
-    const QString address = list.addresses.value(list.labels.value(0));
+    const QString address = list.addresses.value(0);
     QVERIFY(address.startsWith(Site));
     const QString invoice = simPage(address.mid(Site.size()));
     QVERIFY2(invoice.contains(QStringLiteral("période 2006/02")), qPrintable(invoice));

@@ -178,7 +178,7 @@ void BillingTest::window()
              extractInvoiceList(fixture(list), Site).labels.size());
 
     QCOMPARE(ui<QLabel>(window, "mpMobileLabel")->text(),
-             phoneShown ? QStringLiteral("Vers mobiles :  3.20 euros TTC")
+             phoneShown ? QStringLiteral("Vers mobiles : 3.20 euros TTC")
                         : QStringLiteral("Vers mobiles : "));
     QCOMPARE(ui<MyButton>(window, "mpDetailButton")->text().isNull(), !phoneShown);
     QCOMPARE(ui<QLabel>(window, "mpTotalTVLabel")->text().contains(QLatin1String("17.30 euros")), tvShown);
@@ -275,7 +275,7 @@ void BillingTest::openInvoice()
 
     const QString invoice = Site + QStringLiteral("/conso/facture.pl?mois=");
     QCOMPARE(catcher.urls,
-             (QList<QUrl>{QUrl(invoice + "200601"), QUrl(invoice + "200601"), QUrl(invoice + "200602"),
+             (QList<QUrl>{QUrl(invoice + "200601r"), QUrl(invoice + "200601"), QUrl(invoice + "200602"),
                           QUrl(Site + "/conso/suivi_conso_tel.pl?login=jdupont&pass=x&ligne=1")}));
     QVERIFY(recorder.texts.isEmpty());
 

@@ -8,26 +8,35 @@
 #include "mail/webmailpage.h"
 
 #include <QStandardPaths>
+#include <algorithm>
 
 void HostileTest::mailAccountKey_data()
 {
     QTest::addColumn<QString>("login");
     QTest::addColumn<bool>("storable");
     for (const Hostile::Value& value : Hostile::values())
-        QTest::newRow(value.name) << value.text << !value.text.contains(QLatin1Char('/'));
+        QTest::newRow(value.name) << value.text
+                                  << (!value.text.trimmed().isEmpty() &&
+                                      !value.text.contains(QLatin1Char('/')) &&
+                                      !value.text.contains(QLatin1Char('@')) &&
+                                      std::none_of(value.text.begin(), value.text.end(),
+                                                   [](QChar c) { return c.isSpace(); }));
 }
 
 // A mailbox login is one entry of the accounts group: listed, read back and removed as typed.
-// One that would be a path to another group is refused by both dialogs that store one.
+// One that cannot be a mailbox name (a path to another group, blanks, "@") is refused by both
+// dialogs that store one, naming the field.
 void HostileTest::mailAccountKey()
 {
     QFETCH(QString, login);
     QFETCH(bool, storable);
     const QString password = QStringLiteral("secret1");
-    const QString refusal = QStringLiteral("Un identifiant ne peut pas contenir le caractère \"/\".");
-    QCOMPARE(MailAccounts::addRefusal(MailAccounts::address(login), password),
-             storable ? QString() : refusal);
-    QCOMPARE(MailboxCreation::refusal(login, password, password), storable ? QString() : refusal);
+    const QString refusal = MailAccounts::loginRefusal(login);
+    QCOMPARE(refusal.isEmpty(), storable);
+    QVERIFY(storable || refusal.contains(QStringLiteral("« Adresse e-mail »")));
+    QCOMPARE(MailAccounts::addRefusal(MailAccounts::loginOf(login) + MailAccounts::domainSuffix(), password),
+             MailAccounts::loginRefusal(MailAccounts::loginOf(login)));
+    QCOMPARE(MailboxCreation::refusal(login, password, password), refusal);
     if (!storable)
         return;
 

@@ -40,8 +40,8 @@ QByteArray fetch(const QUrl& url)
 // The page's tags with the two account fields set to `login` and `password`.
 QList<Hostile::Tag> expectedWebmailTags(const QString& login, const QString& password)
 {
-    QList<Hostile::Tag> tags = Hostile::tags(
-        QString::fromUtf8(WebmailPage::build(WebmailPage::host(), QStringLiteral("L"), QStringLiteral("P"))));
+    QList<Hostile::Tag> tags = Hostile::tags(QString::fromLatin1(
+        WebmailPage::build(WebmailPage::host(), QStringLiteral("L"), QStringLiteral("P"))));
     for (Hostile::Tag& tag : tags) {
         const QString name = tag.attribute(QStringLiteral("name"));
         if (name == QLatin1String("imapuser") || name == QLatin1String("pass"))
@@ -99,7 +99,7 @@ void HostileTest::webmailPage()
     QCOMPARE(browser.catcher.urls.size(), 1);
     const QByteArray page = fetch(browser.catcher.urls.constFirst());
     QVERIFY(page.endsWith("</body></html>"));
-    QCOMPARE(Hostile::tags(QString::fromUtf8(page)), expectedWebmailTags(login, password));
+    QCOMPARE(Hostile::tags(QString::fromLatin1(page)), expectedWebmailTags(login, password));
 }
 
 void HostileTest::notifierLine_data()
@@ -129,7 +129,7 @@ void HostileTest::notifierLine()
     QTest::mouseClick(info->viewport(), Qt::LeftButton, {}, info->cursorRect(cursor).center());
     QTRY_COMPARE_WITH_TIMEOUT(browser.catcher.urls.size(), 1, 5000);
     const QList<Hostile::Tag> tags =
-        Hostile::tags(QString::fromUtf8(fetch(browser.catcher.urls.constFirst())));
+        Hostile::tags(QString::fromLatin1(fetch(browser.catcher.urls.constFirst())));
     QCOMPARE(tags, expectedWebmailTags(value, QString()));
 }
 

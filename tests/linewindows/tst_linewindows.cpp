@@ -47,7 +47,7 @@ class TestLineWindows : public QObject
         return server == 1 ? m_closedPort : server == 2 ? m_emptyReply.serverPort() : m_sim.port();
     }
     const QString m_unavailable =
-        QStringLiteral("Les informations sont actuellements indisponibles sur le serveur de free <BR>") +
+        QStringLiteral("Les informations sont actuellement indisponibles sur le serveur de free <BR>") +
         QString(23, QLatin1Char(' ')) +
         QStringLiteral("ou votre identifiant et votre mot de passe sont incorrects.");
 

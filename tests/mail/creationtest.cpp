@@ -41,6 +41,18 @@ void MailTest::creationRefusal_data()
     QTest::newRow("six characters, no confirmation") << "jean"
                                                      << "123456"
                                                      << "" << Mismatch;
+    QTest::newRow("blank name") << "  "
+                                << "123456"
+                                << "123456" << NoName;
+    QTest::newRow("name with a blank") << "jean dupont"
+                                       << "123456"
+                                       << "123456" << WithBlank;
+    QTest::newRow("name with @") << "jean@x"
+                                 << "123456"
+                                 << "123456" << WithAt;
+    QTest::newRow("name with /") << "a/b"
+                                 << "123456"
+                                 << "123456" << WithSlash;
     QTest::newRow("accepted") << "jean"
                               << "123456"
                               << "123456"
@@ -104,12 +116,12 @@ void MailTest::creationMessages()
 {
     const QString domain = QStringLiteral(TAVLIN_MAIL_DOMAIN);
     QCOMPARE(MailboxCreation::takenMessage("jean", "jean2007"),
-             "D\u00e9sol\u00e9, l'email jean@" + domain + " est d\u00e9j\u00e0\u00a0 utilis\u00e9.\n" +
+             "D\u00e9sol\u00e9, l'email jean@" + domain + " est d\u00e9j\u00e0 utilis\u00e9.\n" +
                  "Vous pouvez par exemple utiliser l'email suivant : jean2007@" + domain);
     QCOMPARE(MailboxCreation::createdMessage("jean", "secret"),
              QStringLiteral(
-                 "Votre nouveau compte email a \u00e9t\u00e9 cr\u00e9\u00e9.\n Identifiant : jean  Mot de "
-                 "passe : secret.\n Il sera effectif d'ici 2 heures."));
+                 "Votre nouveau compte email a \u00e9t\u00e9 cr\u00e9\u00e9.\nIdentifiant : jean\nMot de "
+                 "passe : secret\nIl sera effectif d'ici 2 heures."));
     QCOMPARE(MailboxCreation::transferFailedMessage("Connexion refus\u00e9e"),
              QStringLiteral("Impossible de cr\u00e9er votre bo\u00eete mail : Connexion refus\u00e9e"));
 }

@@ -63,7 +63,7 @@ void MailTest::simWebmail_data()
     QTest::newRow("build host") << QByteArray(TAVLIN_WEBMAIL_HOST) << "imapuser=jean&pass=secret" + rest
                                 << "<h1 id=\"mailbox\">jean@" TAVLIN_MAIL_DOMAIN "</h1>";
     QTest::newRow("loopback, as the demo posts")
-        << QByteArray("127.0.0.1") << "imapuser=h%C3%A9l%C3%A8ne&pass=x" + rest
+        << QByteArray("127.0.0.1") << "imapuser=h%E9l%E8ne&pass=x" + rest
         << "<h1 id=\"mailbox\">h\u00e9l\u00e8ne@" TAVLIN_MAIL_DOMAIN "</h1>";
     QTest::newRow("login escaped") << QByteArray("localhost") << "imapuser=a%3Cb&pass=x" + rest
                                    << "<h1 id=\"mailbox\">a&lt;b@" TAVLIN_MAIL_DOMAIN "</h1>";

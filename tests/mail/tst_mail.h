@@ -11,6 +11,14 @@ Q_DECLARE_METATYPE(MailboxCreation::Reply::Kind)
 // Shared by the mail test files.
 inline constexpr int Timeout = 5000;
 inline const QString Domain = QStringLiteral("@" TAVLIN_MAIL_DOMAIN);
+// What cannot be a mailbox name, as the dialogs say it.
+inline const QString NoName =
+    QStringLiteral("Veuillez indiquer le nom de la boîte mail dans le champ « Adresse e-mail ».");
+inline const QString WithBlank = QStringLiteral("Le champ « Adresse e-mail » ne peut pas contenir d'espace.");
+inline const QString WithAt =
+    QStringLiteral("Le champ « Adresse e-mail » ne peut pas contenir le caractère « @ ».");
+inline const QString WithSlash =
+    QStringLiteral("Le champ « Adresse e-mail » ne peut pas contenir le caractère « / ».");
 
 // Mail accounts, the webmail launcher and mailbox creation.
 class MailTest : public QObject
@@ -67,6 +75,8 @@ private slots:
     void managerMarksFailedMailboxes();
     void managerOpensMailbox();
     void managerMenu();
+    void managerRemovesEveryAccount_data();
+    void managerRemovesEveryAccount();
     void createDialog_data();
     void createDialog();
     void createDialogTransferFails();

@@ -20,15 +20,15 @@ const int BrowserTimeout = 90000;
 
 using Fields = QList<QPair<QString, QString>>;
 
-// The form as the browser encoded it: UTF-8, "+" for blanks.
+// The form as the browser encoded it: ISO-8859-1, the page's encoding, "+" for blanks.
 Fields formFields(const QByteArray& body)
 {
     Fields fields;
     for (QByteArray pair : body.split('&')) {
         pair.replace('+', ' ');
         const qsizetype eq = pair.indexOf('=');
-        fields.append({QString::fromUtf8(QByteArray::fromPercentEncoding(pair.left(eq))),
-                       QString::fromUtf8(QByteArray::fromPercentEncoding(pair.mid(eq + 1)))});
+        fields.append({QString::fromLatin1(QByteArray::fromPercentEncoding(pair.left(eq))),
+                       QString::fromLatin1(QByteArray::fromPercentEncoding(pair.mid(eq + 1)))});
     }
     return fields;
 }

@@ -68,8 +68,12 @@ void MailTest::page_data()
         << "a<b"
         << "x&y>z" << QByteArray("a&lt;b") << QByteArray("x&amp;y&gt;z");
     QTest::newRow("accent") << "h\u00e9l\u00e8ne"
-                            << "\u00e9t\u00e9" << QByteArray("h\xc3\xa9l\xc3\xa8ne")
-                            << QByteArray("\xc3\xa9t\xc3\xa9");
+                            << "\u00e9t\u00e9" << QByteArray("h\xe9l\xe8ne") << QByteArray("\xe9t\xe9");
+    QTest::newRow("beyond Latin-1") << "jean"
+                                    << "\u20ac5\u0153\U0001F600" << QByteArray("jean")
+                                    << QByteArray("&#8364;5&#339;&#128512;");
+    QTest::newRow("reference typed as such") << "jean"
+                                             << "&#8364;" << QByteArray("jean") << QByteArray("&amp;#8364;");
     QTest::newRow("empty password") << "jean"
                                     << "" << QByteArray("jean") << QByteArray();
 }
@@ -110,7 +114,7 @@ void MailTest::pageServedOnce()
     const QByteArray reply = get(port, url.path().toLatin1());
     QVERIFY2(reply.startsWith("HTTP/1.1 200 OK\r\n"), reply.constData());
     QVERIFY(reply.contains("\r\nCache-Control: no-store\r\n"));
-    QVERIFY(reply.contains("\r\nContent-Type: text/html; charset=utf-8\r\n"));
+    QVERIFY(reply.contains("\r\nContent-Type: text/html; charset=iso-8859-1\r\n"));
     QCOMPARE(bodyOf(reply), QByteArray("<html>page</html>"));
 
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, Timeout);

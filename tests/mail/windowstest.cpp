@@ -85,6 +85,27 @@ void MailTest::addDialog_data()
                                         << "secret"
                                         << "jean@FREE.FR" + Domain << ""
                                         << "jean";
+    // No name, no completion: the field stays as typed.
+    QTest::newRow("nothing typed") << ""
+                                   << "secret"
+                                   << "" << NoName << "";
+    QTest::newRow("only the domain") << Domain << "secret" << Domain << NoName << "";
+    QTest::newRow("typed after the domain") << Domain + "jean"
+                                            << "secret" << Domain + "jean" << NoName << "";
+    QTest::newRow("only blanks") << "   "
+                                 << "secret"
+                                 << "   " << NoName << "";
+    QTest::newRow("blank inside") << "jean dupont"
+                                  << "secret"
+                                  << "jean dupont" << WithBlank << "";
+    QTest::newRow("blank before the domain") << "jean " + Domain << "secret"
+                                             << "jean " + Domain << WithBlank << "";
+    QTest::newRow("slash") << "a/b"
+                           << "secret"
+                           << "a/b" << WithSlash << "";
+    QTest::newRow("no name before short password") << ""
+                                                   << "abc"
+                                                   << "" << NoName << "";
 }
 
 // The add dialog: domain completion shown in the edit, then length, then duplicate.
@@ -116,6 +137,46 @@ void MailTest::addDialog()
     } else {
         QCOMPARE(MailAccounts::logins().size(), 2);
     }
+}
+
+void MailTest::managerRemovesEveryAccount_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::newRow("plain") << "bernard";
+    // Stored by earlier versions, which let these names through.
+    QTest::newRow("with @") << "jean@example.org";
+    QTest::newRow("empty, on the list's own key") << "";
+    QTest::newRow("blanks") << "a b";
+}
+
+// Whatever name a mailbox was stored under, the manager lists it and removes that one only.
+void MailTest::managerRemovesEveryAccount()
+{
+    QFETCH(QString, login);
+    MailAccounts::store(QStringLiteral("alice"), QStringLiteral("secret"));
+    MailAccounts::store(login, QStringLiteral("other1"));
+    MailAccounts::store(QStringLiteral("zoe"), QStringLiteral("secret2"));
+    EmailFormImpl manager;
+    activate(&manager);
+    QListWidget* list = ui<QListWidget>(manager, "mpEmailAccountList");
+    const QStringList shown = items(list);
+    QVERIFY2(shown.contains(login + Domain), qPrintable(shown.join(QLatin1Char(','))));
+    QCOMPARE(shown.size(), 3);
+
+    list->setCurrentRow(int(shown.indexOf(login + Domain)));
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu->actions().constFirst()->trigger();
+            menu->close();
+        }
+    });
+    emit list->customContextMenuRequested(list->visualItemRect(list->currentItem()).center());
+
+    QCOMPARE(items(list), (QStringList{"alice" + Domain, "zoe" + Domain}));
+    QCOMPARE(MailAccounts::listed(), (QStringList{"alice", "zoe"}));
+    QCOMPARE(MailAccounts::password(QStringLiteral("alice")), QStringLiteral("secret"));
+    QCOMPARE(MailAccounts::password(QStringLiteral("zoe")), QStringLiteral("secret2"));
+    QVERIFY(!Settings::contains(MailAccounts::key(login)));
 }
 
 // The list follows the store each time the manager becomes active, e.g. back from a dialog.

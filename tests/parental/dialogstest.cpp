@@ -9,6 +9,7 @@
 #include "sampleprofiles.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
@@ -209,10 +210,10 @@ void ParentalTest::historyWindow()
     window->showUrl(nullptr);
     QCOMPARE(m_urls.urls.size(), 1);
 
-    // Erasing leaves the list as it was; the next window shows nothing.
+    // Erased, the addresses leave the list at once, and the next window shows none either.
     click(ui<MyButton>(window, "mpClearButton"));
     QVERIFY(m_modals->texts.isEmpty());
-    QCOMPARE(listed(ui<QListWidget>(window, "mpHistoryList")), shown);
+    QCOMPARE(ui<QListWidget>(window, "mpHistoryList")->count(), 0);
     window->reject();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
     ParentalFormImpl reopened;
@@ -229,6 +230,8 @@ void ParentalTest::clearRefusedWhileRunning()
     ParentalFormImpl window;
     click(ui<MyButton>(window, "mpClearButton"));
     QCOMPARE(m_modals->texts, QStringList{QStringLiteral("Fermez Firefox puis recommencez.")});
+    QCOMPARE(listed(ui<QListWidget>(window, "mpHistoryList")),
+             QStringList{QStringLiteral("http://kept.example.org/")});
     ParentalFormImpl reopened;
     QCOMPARE(listed(ui<QListWidget>(reopened, "mpHistoryList")),
              QStringList{QStringLiteral("http://kept.example.org/")});
@@ -238,8 +241,28 @@ void ParentalTest::clearRefusedWhileRunning()
     m_modals->texts.clear();
     click(ui<MyButton>(window, "mpClearButton"));
     QVERIFY(m_modals->texts.isEmpty());
+    QCOMPARE(ui<QListWidget>(window, "mpHistoryList")->count(), 0);
     ParentalFormImpl emptied;
     QCOMPARE(ui<QListWidget>(emptied, "mpHistoryList")->count(), 0);
+}
+
+// A history that cannot be erased is not passed over in silence; the others are erased.
+void ParentalTest::clearFailureAlerts()
+{
+    seedFirefox({QStringLiteral("http://erased.example.org/")});
+    const QString damaged = home() + QStringLiteral("/.mozilla/firefox/z.damaged");
+    QVERIFY(QDir().mkpath(damaged));
+    QFile history(damaged + QStringLiteral("/places.sqlite"));
+    QVERIFY(history.open(QIODevice::WriteOnly));
+    history.write(QByteArray(4096, 'x'));
+    history.close();
+
+    ParentalFormImpl window;
+    QCOMPARE(listed(ui<QListWidget>(window, "mpHistoryList")),
+             QStringList{QStringLiteral("http://erased.example.org/")});
+    click(ui<MyButton>(window, "mpClearButton"));
+    QCOMPARE(m_modals->texts, QStringList{QStringLiteral("Impossible d'effacer l'historique de Firefox.")});
+    QCOMPARE(ui<QListWidget>(window, "mpHistoryList")->count(), 0);
 }
 
 // The demo points the program at a home of its own; the user's browsers stay out of it.

@@ -140,6 +140,14 @@ void ParentalTest::listing_data()
                            << "Brave";
     QTest::newRow("edge") << chromium << ".config/microsoft-edge"
                           << "Microsoft Edge";
+    QTest::newRow("firefox snap") << firefox << "snap/firefox/common/.mozilla/firefox"
+                                  << "Firefox";
+    QTest::newRow("firefox flatpak") << firefox << ".var/app/org.mozilla.firefox/.mozilla/firefox"
+                                     << "Firefox";
+    QTest::newRow("chromium snap") << chromium << "snap/chromium/common/chromium"
+                                   << "Chromium";
+    QTest::newRow("chromium flatpak") << chromium << ".var/app/org.chromium.Chromium/config/chromium"
+                                      << "Chromium";
 }
 
 void ParentalTest::listing()
@@ -221,6 +229,43 @@ void ParentalTest::lockedDatabaseReadThroughCopy()
     QCOMPARE(read[1].lastTyped, minutes(1));
 }
 
+// A history the browser leaves alone is read where it lies: no copy of what may be gigabytes
+// (none can be made here), and nothing left beside it in the browser's profile.
+void ParentalTest::settledDatabaseReadInPlace_data()
+{
+    QTest::addColumn<int>("schema");
+    QTest::newRow("firefox") << int(Schema::Firefox);
+    QTest::newRow("chromium") << int(Schema::Chromium);
+}
+
+void ParentalTest::settledDatabaseReadInPlace()
+{
+    QFETCH(int, schema);
+    const auto kind = Schema(schema);
+    const QString database =
+        profileDatabase(home() + QStringLiteral("/profile"), kind, QStringLiteral("p 100%#?"));
+    addVisits(database, kind,
+              {{QStringLiteral("http://one.example.org/"), true, minutes(1)},
+               {QStringLiteral("http://two.example.org/"), true, minutes(2)}});
+    const TypedHistorySource source(kind == Schema::Firefox ? TypedHistorySource::Family::Firefox
+                                                            : TypedHistorySource::Family::Chromium,
+                                    QStringLiteral("B"), database, home() + QStringLiteral("/nolock"));
+    const QDir profile = QFileInfo(database).dir();
+    const QStringList files = profile.entryList(QDir::Files | QDir::Hidden);
+
+    // A temporary folder that is a file: no copy can be made there, even by root.
+    QFile notAFolder(home() + QStringLiteral("/not-a-folder"));
+    QVERIFY(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    const QByteArray temp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    const auto read = source.read();
+    qputenv("TMPDIR", temp);
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read[0].value, QStringLiteral("http://two.example.org/"));
+    QCOMPARE(profile.entryList(QDir::Files | QDir::Hidden), files);
+}
+
 void ParentalTest::erase_data()
 {
     QTest::addColumn<int>("schema");
@@ -262,7 +307,9 @@ void ParentalTest::erase()
     QCOMPARE(scalar(database, otherVisits).toInt(), 2);
 
     const auto sources = BrowserProfiles::find({home(), config()});
-    QCOMPARE(TypedHistory::erase(sources), QStringList());
+    const TypedHistory::EraseOutcome outcome = TypedHistory::erase(sources);
+    QVERIFY(outcome.erased());
+    QCOMPARE(outcome.message(), QString());
 
     QCOMPARE(scalar(database, typedVisits).toInt(), 0);
     QCOMPARE(scalar(database, typedAddresses).toInt(), 0);
@@ -322,8 +369,9 @@ void ParentalTest::browserLocks()
     const auto sources = BrowserProfiles::find({home(), config()});
     QCOMPARE(sources.size(), 1);
     QCOMPARE(sources[0].isBrowserRunning(), running);
-    const QStringList toClose = TypedHistory::erase(sources);
-    QCOMPARE(toClose, running ? QStringList{sources[0].browser()} : QStringList());
+    const TypedHistory::EraseOutcome outcome = TypedHistory::erase(sources);
+    QCOMPARE(outcome.toClose, running ? QStringList{sources[0].browser()} : QStringList());
+    QCOMPARE(outcome.failed, QStringList());
     // A refused erase leaves the history whole.
     QCOMPARE(TypedHistory::addresses(sources).size(), running ? 1 : 0);
 }
@@ -346,18 +394,27 @@ void ParentalTest::busyDatabaseRefused()
 
 void ParentalTest::closeBrowsersMessage_data()
 {
-    QTest::addColumn<QStringList>("browsers");
+    QTest::addColumn<QStringList>("toClose");
+    QTest::addColumn<QStringList>("failed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("one") << QStringList{"Firefox"} << "Fermez Firefox puis recommencez.";
-    QTest::newRow("two") << QStringList{"Firefox", "Chromium"}
+    QTest::newRow("one") << QStringList{"Firefox"} << QStringList() << "Fermez Firefox puis recommencez.";
+    QTest::newRow("two") << QStringList{"Firefox", "Chromium"} << QStringList()
                          << "Fermez Firefox et Chromium puis recommencez.";
-    QTest::newRow("three") << QStringList{"Firefox", "Brave", "Google Chrome"}
+    QTest::newRow("three") << QStringList{"Firefox", "Brave", "Google Chrome"} << QStringList()
                            << "Fermez Firefox, Brave et Google Chrome puis recommencez.";
+    QTest::newRow("failed") << QStringList() << QStringList{"Chromium"}
+                            << "Impossible d'effacer l'historique de Chromium.";
+    QTest::newRow("failed and running") << QStringList{"Firefox"} << QStringList{"Brave", "Chromium"}
+                                        << "Impossible d'effacer l'historique de Brave et Chromium.<BR>"
+                                           "Fermez Firefox puis recommencez.";
 }
 
 void ParentalTest::closeBrowsersMessage()
 {
-    QFETCH(QStringList, browsers);
+    QFETCH(QStringList, toClose);
+    QFETCH(QStringList, failed);
     QFETCH(QString, message);
-    QCOMPARE(TypedHistory::closeBrowsersMessage(browsers), message);
+    const TypedHistory::EraseOutcome outcome{toClose, failed};
+    QVERIFY(!outcome.erased());
+    QCOMPARE(outcome.message(), message);
 }

@@ -39,6 +39,8 @@ private slots:
     void profilesMerged();
     void lockedDatabaseReadThroughCopy_data();
     void lockedDatabaseReadThroughCopy();
+    void settledDatabaseReadInPlace_data();
+    void settledDatabaseReadInPlace();
     void erase_data();
     void erase();
     void browserLocks_data();
@@ -57,5 +59,6 @@ private slots:
     void reminder();
     void historyWindow();
     void clearRefusedWhileRunning();
+    void clearFailureAlerts();
     void browserHomeSetting();
 };

@@ -280,7 +280,7 @@ void TestTelephony::messages_data()
         << head + R"(0145678912</td></tr><tr><td><table width="100%" border="0">)"
                   "\n"
                   R"(<tr><td>Date</td><td>11/12/2026</td><td><font color="#CC0000">Nouveau</td>)"
-                  R"(<td><a href="message.pl?id=7f3a&amp;faire=Ecouter&amp;msg=1">Ecouter</a></td>)"
+                  R"(<td><a href="message.pl?id=7f3a&amp;faire=Ecouter&amp;msg=1">Écouter</a></td>)"
                   R"(<td><a href="message.pl?id=7f3a&amp;faire=Effacer&amp;msg=1">Effacer</a></td></tr>)"
                   "\n"
                   R"(</table></td></tr></table></body>)";
@@ -352,7 +352,7 @@ void TestTelephony::simulatorChain()
     QCOMPARE(settings.emails[0], QStringLiteral("jean.dupont@free.fr"));
     const QString html = messagesHtml(notification);
     QVERIFY(html.contains(QStringLiteral("Liste des messages pour le 0145678912</td>")));
-    QCOMPARE(html.count(QStringLiteral(">Ecouter</a>")), 3);
+    QCOMPARE(html.count(QStringLiteral(">Écouter</a>")), 3);
     QVERIFY(!html.contains(QStringLiteral("strong")) && !html.contains(QStringLiteral("61718A")));
 
     QVERIFY(!telephonyRoute(

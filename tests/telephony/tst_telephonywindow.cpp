@@ -124,7 +124,7 @@ private slots:
 
         const QString list = ui<QTextBrowser>(window, "mpMessagesBrowser")->toPlainText().trimmed();
         QVERIFY2(list.startsWith(QStringLiteral("Liste des messages pour le 0145678912")), qPrintable(list));
-        QCOMPARE(list.count(QStringLiteral("Ecouter")), 3);
+        QCOMPARE(list.count(QStringLiteral("Écouter")), 3);
         QCOMPARE(list.count(QStringLiteral("Effacer")), 3);
         QVERIFY(shows(ui<QPushButton>(window, "mpAnonymesChkBox"), QStringLiteral("on.png")));
         QCOMPARE(colourOf(ui<QPushButton>(window, "mpAnonymesChkBox")), QColor(91, 175, 0));

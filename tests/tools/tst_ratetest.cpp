@@ -82,12 +82,12 @@ void RateTest::verdicts_data()
     QTest::addColumn<int>("kiloBytesPerSecond");
     QTest::addColumn<QString>("verdict");
 
-    const QString modem = QStringLiteral("Débit comparable à\u00a0 l'offre Free 56 k.");
-    const QString k128 = QStringLiteral("Débit comparable à\u00a0 l'offre128k Wanadoo.");
-    const QString k512 = QStringLiteral("Débit comparable  à\u00a0 l'offre Free ADSL 512.");
-    const QString k1024 = QStringLiteral("Débit équivalent à\u00a0 l'offre Free ADSL 1024.");
-    const QString m2 = QStringLiteral("Débit équivalent à\u00a0 l'offre Free ADSL 2 Mbits.");
-    const QString tv = QStringLiteral("Débit comparable à\u00a0 l'offre Free ADSL TV.");
+    const QString modem = QStringLiteral("Débit comparable à l'offre Free 56 k.");
+    const QString k128 = QStringLiteral("Débit comparable à l'offre 128k Wanadoo.");
+    const QString k512 = QStringLiteral("Débit comparable à l'offre Free ADSL 512.");
+    const QString k1024 = QStringLiteral("Débit équivalent à l'offre Free ADSL 1024.");
+    const QString m2 = QStringLiteral("Débit équivalent à l'offre Free ADSL 2 Mbits.");
+    const QString tv = QStringLiteral("Débit comparable à l'offre Free ADSL TV.");
     const QString top = QStringLiteral("Débit exceptionnel avec l'offre Free ADSL TV.");
     QTest::newRow("0") << 0 << modem;
     QTest::newRow("9") << 9 << modem;
@@ -137,7 +137,7 @@ void RateTest::figures()
     QCOMPARE(rate.kiloBytesPerSecond, kiloBytesPerSecond);
     QCOMPARE(rate.kiloBitsPerSecond, kiloBitsPerSecond);
     QCOMPARE(RateFigures::resultText(rate),
-             QStringLiteral("Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>%1 Kbits/s, "
+             QStringLiteral("Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>%1 kbit/s, "
                             "soit %2 Ko/s.")
                  .arg(kiloBitsPerSecond)
                  .arg(kiloBytesPerSecond));
@@ -294,9 +294,9 @@ void RateTest::repeatedTests()
     QCOMPARE(
         ui<QLabel>(window, "mpResultLabel")->text(),
         QStringLiteral(
-            "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 Kbits/s, soit 99 Ko/s."));
+            "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 kbit/s, soit 99 Ko/s."));
     QCOMPARE(ui<QLabel>(window, "mpCommentLabel")->text(),
-             QStringLiteral("Débit équivalent à\u00a0 l'offre Free ADSL 1024."));
+             QStringLiteral("Débit équivalent à l'offre Free ADSL 1024."));
     QCOMPARE(ui<MyButton>(window, "mpStartButton")->text(), QStringLiteral("Effectuer le test"));
     QCOMPARE(ui<QLabel>(window, "mpProgressLabel")->size(), QSize(353, 8));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
@@ -304,7 +304,7 @@ void RateTest::repeatedTests()
     startTest(window, 250);
     QTRY_VERIFY_WITH_TIMEOUT(ui<MyButton>(window, "mpStartButton")->isEnabled(), Timeout);
     QCOMPARE(ui<QLabel>(window, "mpResultLabel")->text(),
-             QStringLiteral("Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>131072 Kbits/s, "
+             QStringLiteral("Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>131072 kbit/s, "
                             "soit 16384 Ko/s."));
     QCOMPARE(ui<QLabel>(window, "mpCommentLabel")->text(),
              QStringLiteral("Débit exceptionnel avec l'offre Free ADSL TV."));

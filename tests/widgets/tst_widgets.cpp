@@ -4,8 +4,10 @@
 #include "widgets/mybutton.h"
 #include "widgets/skin.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTimer>
 
 class TestWidgets : public QObject
@@ -69,18 +71,33 @@ private slots:
         QVERIFY(!f.button->isShowingPressed());
     }
 
-    void pressWithoutPressedImageShowsParentSkin()
+    static qint64 brightness(const QImage& image)
+    {
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                sum += qGray(image.pixel(x, y));
+        }
+        return sum;
+    }
+
+    // Held, a button without a pressed image of its own looks pushed in (darker), never as the
+    // bare window under it; released, it is itself again.
+    void pressWithoutPressedImageLooksPushedIn()
     {
         Fixture f;
-        const QImage before = f.button->grab().toImage();
+        const QImage before = f.button->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QTest::mousePress(f.button, Qt::RightButton, {}, QPoint(5, 5));
-        const QImage pressed = f.button->grab().toImage();
-        const QImage parentPart =
-            Skin::pixmap(QStringLiteral("main_fond.png")).copy(f.button->geometry()).toImage();
-        QCOMPARE(pressed.convertToFormat(QImage::Format_RGB32),
-                 parentPart.convertToFormat(QImage::Format_RGB32));
+        const QImage pressed = f.button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage parentPart = Skin::pixmap(QStringLiteral("main_fond.png"))
+                                      .copy(f.button->geometry())
+                                      .toImage()
+                                      .convertToFormat(QImage::Format_RGB32);
+        QVERIFY(pressed != parentPart);
+        QVERIFY(pressed != before);
+        QVERIFY(brightness(pressed) < brightness(before));
         QTest::mouseRelease(f.button, Qt::RightButton, {}, QPoint(5, 5));
-        QCOMPARE(f.button->grab().toImage(), before);
+        QCOMPARE(f.button->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
     }
 
     void transparency()
@@ -151,23 +168,33 @@ private slots:
         QTest::addColumn<Qt::MouseButton>("button");
         QTest::addColumn<bool>("onImageButton");
         QTest::addColumn<QPoint>("travel");
-        QTest::newRow("left, from the window") << Qt::LeftButton << false << QPoint(30, 20);
-        QTest::newRow("right, from the window") << Qt::RightButton << false << QPoint(30, 20);
-        QTest::newRow("from an image button") << Qt::LeftButton << true << QPoint(30, 20);
-        QTest::newRow("from an image button, backwards") << Qt::LeftButton << true << QPoint(-7, -3);
-        QTest::newRow("click on an image button") << Qt::LeftButton << true << QPoint(0, 0);
+        QTest::addColumn<bool>("moves"); // else a click: the window stays
+        const int distance = QGuiApplication::styleHints()->startDragDistance();
+        QTest::newRow("left, from the window") << Qt::LeftButton << false << QPoint(30, 20) << true;
+        QTest::newRow("right, from the window") << Qt::RightButton << false << QPoint(30, 20) << true;
+        QTest::newRow("from an image button") << Qt::LeftButton << true << QPoint(30, 20) << true;
+        QTest::newRow("from an image button, backwards")
+            << Qt::LeftButton << true << QPoint(-distance + 3, -3) << true;
+        QTest::newRow("from an image button, the drag distance")
+            << Qt::LeftButton << true << QPoint(distance, 0) << true;
+        QTest::newRow("image button, hand shaking")
+            << Qt::LeftButton << true << QPoint(distance - 1, 0) << false;
+        QTest::newRow("click on an image button") << Qt::LeftButton << true << QPoint(0, 0) << false;
     }
 
-    // The window follows the mouse's travel, whichever of its parts took the press.
+    // The window follows the mouse's travel past the drag distance, whichever of its parts took
+    // the press; a button that took it is then not clicked.
     void drag()
     {
         QFETCH(Qt::MouseButton, button);
         QFETCH(bool, onImageButton);
         QFETCH(QPoint, travel);
+        QFETCH(bool, moves);
         DragBehaviour::setSystemMoveAllowed(false);
         QDialog window;
         MyButton* image = new MyButton(&window);
         image->setGeometry(20, 20, 16, 16);
+        image->setPixmap(QStringLiteral("close.png"));
         Frameless::setupWindow(&window, QString(), false);
         window.setGeometry(100, 100, 60, 60);
         // An earlier press elsewhere must not be where the next drag starts from.
@@ -182,9 +209,19 @@ private slots:
         const QPointF global = QPointF(target->mapTo(&window, QPoint(5, 5)) + window.pos());
         QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, {});
         QCoreApplication::sendEvent(target, &press);
+        QSignalSpy clicks(image, qOverload<>(&MyButton::clicked));
+        QCOMPARE(image->isShowingPressed(), onImageButton);
         QMouseEvent move(QEvent::MouseMove, local + travel, global + travel, Qt::NoButton, button, {});
         QCoreApplication::sendEvent(target, &move);
-        QCOMPARE(window.pos(), QPoint(100, 100) + travel);
+        QCOMPARE(window.pos(), QPoint(100, 100) + (moves ? travel : QPoint()));
+        // Dragged, the button no longer looks held.
+        QCOMPARE(image->isShowingPressed(), onImageButton && !moves);
+        // Released where the pointer is, over the button that came along with the window.
+        const QPointF releaseLocal = moves ? local : local + travel;
+        QMouseEvent release(QEvent::MouseButtonRelease, releaseLocal, global + travel, button, {}, {});
+        QCoreApplication::sendEvent(target, &release);
+        QCOMPARE(clicks.count(), onImageButton && !moves ? 1 : 0);
+        QVERIFY(!image->isShowingPressed());
         DragBehaviour::setSystemMoveAllowed(true);
     }
 
