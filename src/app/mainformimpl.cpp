@@ -15,8 +15,7 @@
 #include "mail/emailformimpl.h"
 #include "mail/mailaccounts.h"
 #include "mail/webmail.h"
-#include "net/httptransfer.h"
-#include "net/webrequest.h"
+#include "net/pageclient.h"
 #include "news/networkinformationformimpl.h"
 #include "parental/parentalaskpwdformimpl.h"
 #include "parental/parentalsetpwdformimpl.h"
@@ -33,7 +32,8 @@
 #include <QApplication>
 #include <QDebug>
 
-MainFormImpl::MainFormImpl(QWidget* parent) : QDialog(parent), m_http(new HttpTransfer(this))
+MainFormImpl::MainFormImpl(QWidget* parent)
+    : QDialog(parent), m_client(new PageClient(ProxySetting(), Account(), this))
 {
     setObjectName(QStringLiteral("MainFormImpl"));
     m_ui.setupUi(this);
@@ -81,7 +81,6 @@ MainFormImpl::MainFormImpl(QWidget* parent) : QDialog(parent), m_http(new HttpTr
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), qApp, &QApplication::quit);
     connect(m_ui.mpIconifyButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::hideToTray);
     connect(m_ui.mpMinimizeButton, qOverload<>(&MyButton::clicked), this, &QWidget::showMinimized);
-    connect(m_http, &HttpTransfer::done, this, &MainFormImpl::httpDone);
 }
 
 void MainFormImpl::setLineInfoDescription(const QString& text)
@@ -245,18 +244,19 @@ void MainFormImpl::visitTavlin()
 
 void MainFormImpl::startUpdateCheck()
 {
-    m_buffer.setData(QByteArray());
-    webRequest(QStringLiteral(TAVLIN_WEB_HOST), QStringLiteral("/version.php"), m_http, &m_buffer);
+    m_client->setConnection(storedProxy(), Account());
+    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_WEB_HOST), QStringLiteral("/version.php"));
+    connect(reply, &PageReply::finished, this, [this, reply] { httpDone(*reply); });
 }
 
-void MainFormImpl::httpDone(bool error)
+void MainFormImpl::httpDone(const PageReply& reply)
 {
-    if (error) {
-        qDebug("MainFormImpl::httpDone() : %s", qUtf8Printable(m_http->errorString()));
+    if (reply.failed()) {
+        qDebug("MainFormImpl::httpDone() : %s", qUtf8Printable(reply.errorString()));
         return;
     }
     // The whole body, untrimmed, compared by character codes: "2.0\n" is newer, "10.0" older.
-    const QString published = QString::fromLatin1(m_buffer.data());
+    const QString published = reply.page();
     if (QString::compare(published, QStringLiteral(TAVLIN_VERSION_TEXT), Qt::CaseSensitive) > 0) {
         m_ui.mpUpdateButton->show();
         setInfoText(QStringLiteral("Une mise à jour est disponible"));

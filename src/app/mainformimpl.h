@@ -2,10 +2,10 @@
 
 #include "ui_mainform.h"
 
-#include <QBuffer>
 #include <QDialog>
 
-class HttpTransfer;
+class PageClient;
+class PageReply;
 
 class MainFormImpl : public QDialog
 {
@@ -46,7 +46,7 @@ signals:
     void notificationSwitched(bool on);
 
 private slots:
-    void httpDone(bool error);
+    void httpDone(const PageReply& reply);
     void hideToTray();
 
 protected:
@@ -60,7 +60,6 @@ private:
     void startUpdateCheck();
 
     bool m_firstShow = true;
-    HttpTransfer* m_http;
-    QBuffer m_buffer;
+    PageClient* m_client;
     Ui::MainForm m_ui;
 };

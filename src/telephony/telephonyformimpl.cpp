@@ -1,12 +1,13 @@
 #include "telephony/telephonyformimpl.h"
 
 #include "base/buildconstants.h"
-#include "net/accountpage.h"
+#include "net/pageclient.h"
 #include "telephony/telephonypages.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
-#include "widgets/pagefetch.h"
+#include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 
 namespace {
@@ -20,7 +21,8 @@ QString telPath(const QString& rest)
 
 } // namespace
 
-TelephonyFormImpl::TelephonyFormImpl(QWidget* parent) : QDialog(nullptr), m_fetch(new PageFetch(this))
+TelephonyFormImpl::TelephonyFormImpl(QWidget* parent)
+    : QDialog(nullptr), m_client(new PageClient(ProxySetting(), Account(), this))
 {
     setObjectName(QStringLiteral("TelephonyFormImpl"));
     m_ui.setupUi(this);
@@ -48,8 +50,7 @@ TelephonyFormImpl::TelephonyFormImpl(QWidget* parent) : QDialog(nullptr), m_fetc
     for (QWidget* widget : notification)
         widget->hide();
 
-    connect(m_fetch, &PageFetch::fetched, this, &TelephonyFormImpl::httpDone);
-    connect(m_fetch, &PageFetch::failed, this, &TelephonyFormImpl::transferFailed);
+    showWaitCursorWhileBusy(m_client);
 }
 
 QList<QPushButton*> TelephonyFormImpl::toggleButtons() const
@@ -66,7 +67,9 @@ void TelephonyFormImpl::showEvent(QShowEvent* event)
         updateToggleButtons();
         m_busy = true;
         m_replyState = IndexPage;
-        m_fetch->fetchAccountPage(telPath(QStringLiteral("index.pl")));
+        // The window outlives a change of account: each load takes the one configured then.
+        m_client->setConnection(storedProxy(), storedAccount());
+        watch(m_client->getAccountPage(telPath(QStringLiteral("index.pl"))));
     }
     QDialog::showEvent(event);
 }
@@ -75,7 +78,17 @@ void TelephonyFormImpl::send(ReplyState state, const QString& path)
 {
     m_busy = true;
     m_replyState = state;
-    m_fetch->fetch(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path);
+    watch(m_client->get(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path));
+}
+
+void TelephonyFormImpl::watch(PageReply* reply)
+{
+    connect(reply, &PageReply::finished, this, [this, reply] {
+        if (reply->hasPage())
+            httpDone(reply->page());
+        else
+            transferFailed();
+    });
 }
 
 void TelephonyFormImpl::httpDone(const QString& page)

@@ -4,7 +4,8 @@
 
 #include <QDialog>
 
-class PageFetch;
+class PageClient;
+class PageReply;
 struct NotificationSettings;
 struct ServiceOptions;
 
@@ -36,6 +37,7 @@ protected:
 
 private:
     void send(ReplyState state, const QString& path);
+    void watch(PageReply* reply);
     void transferFailed();
     void readIndex(const QString& page);
     void readService(const QString& page);
@@ -51,7 +53,7 @@ private:
 
     bool m_firstShow = true;
     bool m_busy = false;
-    PageFetch* m_fetch;
+    PageClient* m_client;
     QString m_serviceLink;
     QString m_notificationLink;
     QString m_messagesPage;

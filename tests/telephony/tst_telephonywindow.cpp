@@ -3,10 +3,10 @@
 #include "base/settings.h"
 #include "common/testsupport.h"
 #include "common/urlcatcher.h"
-#include "net/accountpage.h"
+#include "net/pageclient.h"
 #include "providersim.h"
 #include "telephony/telephonyformimpl.h"
-#include "widgets/pagefetch.h"
+#include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 #include "widgets/windowopener.h"
 
@@ -35,11 +35,8 @@ class TestTelephonyWindow : public QObject
     // Waits until the window has handled `replies` more replies (pages or failures).
     static bool handle(TelephonyFormImpl* window, int replies)
     {
-        auto* fetch = window->findChild<PageFetch*>();
-        QSignalSpy fetched(fetch, &PageFetch::fetched);
-        QSignalSpy failed(fetch, &PageFetch::failed);
-        return QTest::qWaitFor([&] { return fetched.size() + failed.size() >= replies; }, 5000) &&
-               fetched.size() + failed.size() == replies;
+        QSignalSpy handled(window->findChild<PageClient*>(), &PageClient::finished);
+        return QTest::qWaitFor([&] { return handled.size() >= replies; }, 5000) && handled.size() == replies;
     }
 
     // A window shown and loaded from the simulator.
@@ -284,7 +281,7 @@ private slots:
     {
         std::unique_ptr<TelephonyFormImpl> window = loaded();
         QVERIFY(window);
-        Settings::setValue(Settings::Key::ProxyPort, QString::number(m_closedPort));
+        TestEnvironment::useLoopbackProxy(m_closedPort, window.get());
         ModalRecorder recorder;
         window->saveConfiguration();
         QVERIFY(handle(window.get(), 1));

@@ -347,7 +347,7 @@ void RateTest::failureOnSecondTestAlertsOnce()
     QPointer<RateFormImpl> window = openWindow();
     startTest(window, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(ui<MyButton>(window, "mpStartButton")->isEnabled(), Timeout);
-    TestEnvironment::useLoopbackProxy(closedPort());
+    TestEnvironment::useLoopbackProxy(closedPort(), window);
     startTest(window, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
     QCOMPARE(modals.texts, QStringList{QStringLiteral("Impossible de contacter le serveur.")});
