@@ -34,6 +34,7 @@ private slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
 private:
     void send(ReplyState state, const QString& path);
@@ -45,6 +46,8 @@ private:
     void serviceSaved(const QString& page);
     void notificationSaved(const QString& page);
     void loadingFailed(const QString& message);
+    void loaded(bool withNotification);
+    void saved();
 
     ServiceOptions options() const;
     void setOptions(const ServiceOptions& options);
@@ -53,6 +56,9 @@ private:
 
     bool m_firstShow = true;
     bool m_busy = false;
+    // Every page was read: only then may a save send the widgets' values.
+    bool m_loaded = false;
+    bool m_notificationLoaded = false;
     PageClient* m_client;
     QString m_serviceLink;
     QString m_notificationLink;
