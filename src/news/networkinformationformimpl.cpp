@@ -48,14 +48,11 @@ void NetworkInformationFormImpl::print(const PageReply& reply, QLabel* label)
 {
     --m_pending;
     if (reply.failed()) {
-        if (m_failed)
-            return;
-        m_failed = true;
-        // The window closes after the alert: the other texts are no longer wanted, nor the wait
-        // cursor their requests would keep on over the alert.
+        // One alert is enough: the window closes after it, so the other texts are no longer
+        // wanted, nor the wait cursor their requests would keep on over the alert.
         m_client->abort();
         m_pending = 0;
-        // Replies keep coming while the alert is open; one of them may close the window.
+        // The window may be closed while the alert is open.
         const QPointer<NetworkInformationFormImpl> self(this);
         AlertFormImpl::alert(
             this, QStringLiteral("Impossible de récupérer les informations réseau auprès du serveur."));

@@ -25,8 +25,6 @@ private:
     void print(const PageReply& reply, QLabel* label);
 
     bool m_firstShow = true;
-    // One alert is enough: the window closes after it whatever the other replies do.
-    bool m_failed = false;
     int m_pending = 0;
     PageClient* m_client;
     Ui::NetworkInformationForm m_ui;

@@ -340,7 +340,7 @@ void RateTest::failureClosesWindow()
     QCOMPARE(modals.texts, QStringList{QStringLiteral("Impossible de contacter le serveur.")});
 }
 
-// The signals are connected once for the window's life: a second test reports once too.
+// A second test on the same window reports its failure once too.
 void RateTest::failureOnSecondTestAlertsOnce()
 {
     ModalRecorder modals;
