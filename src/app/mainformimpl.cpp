@@ -16,8 +16,7 @@
 #include "mail/emailformimpl.h"
 #include "mail/mailaccounts.h"
 #include "mail/webmail.h"
-#include "net/httptransfer.h"
-#include "net/webrequest.h"
+#include "net/pageclient.h"
 #include "news/networkinformationformimpl.h"
 #include "parental/parentalaskpwdformimpl.h"
 #include "parental/parentalsetpwdformimpl.h"
@@ -35,7 +34,8 @@
 #include <QDebug>
 #include <QTimer>
 
-MainFormImpl::MainFormImpl(QWidget* parent) : QDialog(parent), m_http(new HttpTransfer(this))
+MainFormImpl::MainFormImpl(QWidget* parent)
+    : QDialog(parent), m_client(new PageClient(ProxySetting(), Account(), this))
 {
     setObjectName(QStringLiteral("MainFormImpl"));
     m_ui.setupUi(this);
@@ -83,7 +83,6 @@ MainFormImpl::MainFormImpl(QWidget* parent) : QDialog(parent), m_http(new HttpTr
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), qApp, &QApplication::quit);
     connect(m_ui.mpIconifyButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::hideToTray);
     connect(m_ui.mpMinimizeButton, qOverload<>(&MyButton::clicked), this, &QWidget::showMinimized);
-    connect(m_http, &HttpTransfer::done, this, &MainFormImpl::httpDone);
 }
 
 void MainFormImpl::setLineInfoDescription(const QString& text)
@@ -262,17 +261,18 @@ void MainFormImpl::visitTavlin()
 
 void MainFormImpl::startUpdateCheck()
 {
-    m_buffer.setData(QByteArray());
-    webRequest(QStringLiteral(TAVLIN_WEB_HOST), QStringLiteral("/version.php"), m_http, &m_buffer);
+    m_client->setConnection(storedProxy(), Account());
+    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_WEB_HOST), QStringLiteral("/version.php"));
+    connect(reply, &PageReply::finished, this, [this, reply] { httpDone(*reply); });
 }
 
-void MainFormImpl::httpDone(bool error)
+void MainFormImpl::httpDone(const PageReply& reply)
 {
-    if (error) {
-        qDebug("MainFormImpl::httpDone() : %s", qUtf8Printable(m_http->errorString()));
+    if (reply.failed()) {
+        qDebug("MainFormImpl::httpDone() : %s", qUtf8Printable(reply.errorString()));
         return;
     }
-    if (Version::isNewer(QString::fromLatin1(m_buffer.data()), QStringLiteral(TAVLIN_VERSION_TEXT))) {
+    if (Version::isNewer(reply.page(), QStringLiteral(TAVLIN_VERSION_TEXT))) {
         m_ui.mpUpdateButton->show();
         setInfoText(QStringLiteral("Une mise à jour est disponible"));
     }

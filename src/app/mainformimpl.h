@@ -3,11 +3,11 @@
 #include "mail/unreadmail.h"
 #include "ui_mainform.h"
 
-#include <QBuffer>
 #include <QDialog>
 #include <QPointer>
 
-class HttpTransfer;
+class PageClient;
+class PageReply;
 
 class MainFormImpl : public QDialog
 {
@@ -49,7 +49,7 @@ public slots:
     void setInfoText(const QString& text);
 
 private slots:
-    void httpDone(bool error);
+    void httpDone(const PageReply& reply);
     void hideToTray();
 
 protected:
@@ -64,8 +64,7 @@ private:
     void startUpdateCheck();
 
     bool m_firstShow = true;
-    HttpTransfer* m_http;
-    QBuffer m_buffer;
+    PageClient* m_client;
     QPointer<const UnreadMail> m_unreadMail;
     Ui::MainForm m_ui;
 };

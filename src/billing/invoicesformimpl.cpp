@@ -3,29 +3,25 @@
 #include "base/buildconstants.h"
 #include "base/offer.h"
 #include "billing/billingpages.h"
-#include "net/accountpage.h"
-#include "net/httptransfer.h"
-#include "net/webrequest.h"
+#include "net/pageclient.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
 #include "widgets/listreturn.h"
-#include "widgets/pagefetch.h"
+#include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 
 #include <QListWidget>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace {
 
 const QString SiteBase = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
 const QString ChannelTableHead = QStringLiteral(
     "<table><tr><td width=\"220\"><b>Vos chaînes - Vos packs</b></td><td><b>Tarifs</b></td></tr>");
-
-QString pageOf(const QBuffer& buffer)
-{
-    return QString::fromLatin1(buffer.data());
-}
 
 void append(QLabel* label, const QString& value)
 {
@@ -34,7 +30,8 @@ void append(QLabel* label, const QString& value)
 
 } // namespace
 
-InvoicesFormImpl::InvoicesFormImpl(QWidget*) : QDialog(nullptr), m_http(new HttpTransfer(this))
+InvoicesFormImpl::InvoicesFormImpl(QWidget*)
+    : QDialog(nullptr), m_client(new PageClient(storedProxy(), storedAccount(), this))
 {
     setObjectName(QStringLiteral("InvoicesFormImpl"));
     m_ui.setupUi(this);
@@ -44,12 +41,10 @@ InvoicesFormImpl::InvoicesFormImpl(QWidget*) : QDialog(nullptr), m_http(new Http
     skinWidgets();
     connect(m_ui.mpInvoicesList, &QListWidget::itemDoubleClicked, this, &InvoicesFormImpl::showInvoice);
     openItemsOnReturn(m_ui.mpInvoicesList);
+    showWaitCursorWhileBusy(m_client);
 }
 
-InvoicesFormImpl::~InvoicesFormImpl()
-{
-    m_http->abort();
-}
+InvoicesFormImpl::~InvoicesFormImpl() = default;
 
 void InvoicesFormImpl::skinWidgets()
 {
@@ -79,22 +74,18 @@ void InvoicesFormImpl::showEvent(QShowEvent* event)
 
 void InvoicesFormImpl::getInvoicesData()
 {
-    m_cursor.push();
-    m_invoicesRoute = connect(m_http, &HttpTransfer::done, this, &InvoicesFormImpl::printInvoicesData);
-    m_invoicesBuffer.setData(QByteArray());
-    requestAccountPage(QStringLiteral("/conso/liste-factures.pl"), m_http, &m_invoicesBuffer);
+    PageReply* reply = m_client->getAccountPage(QStringLiteral("/conso/liste-factures.pl"));
+    connect(reply, &PageReply::finished, this, [this, reply] { printInvoicesData(*reply); });
 }
 
-void InvoicesFormImpl::printInvoicesData(bool error)
+void InvoicesFormImpl::printInvoicesData(const PageReply& reply)
 {
-    if (error || m_invoicesBuffer.data().isEmpty()) {
-        m_cursor.pop();
+    if (!reply.hasPage()) {
         alertAndClose(this, QStringLiteral("Impossible de récupérer vos factures auprès de Free."));
         return;
     }
-    const InvoiceList list = extractInvoiceList(pageOf(m_invoicesBuffer), SiteBase);
+    const InvoiceList list = extractInvoiceList(reply.page(), SiteBase);
     if (!list.markerFound) {
-        m_cursor.pop();
         alertAndClose(this, providerUnavailableMessage());
         return;
     }
@@ -108,7 +99,6 @@ void InvoicesFormImpl::printInvoicesData(bool error)
         getTVData(*list.tvPath);
     if (plan.height)
         setFixedHeight(*plan.height);
-    m_cursor.pop();
 }
 
 bool InvoicesFormImpl::showInvoice(QListWidgetItem* item)
@@ -125,28 +115,29 @@ void InvoicesFormImpl::showDetailedInvoice()
         openInBrowser(this, m_detailedInvoice);
 }
 
-// Queued behind the television request when both are sent: the one done() that follows runs
-// the telephone handler, then the television one.
+// Both bands are asked for at once, each on its own; they are shown in page order, the
+// television band after the telephone one, whichever answers first.
 void InvoicesFormImpl::getPhoneData(const QString& path)
 {
-    m_cursor.push();
     m_detailedInvoice = SiteBase + path;
-    disconnect(m_invoicesRoute);
-    connect(m_http, &HttpTransfer::done, this, &InvoicesFormImpl::printPhoneData);
-    m_phoneBuffer.setData(QByteArray());
-    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path, m_http, &m_phoneBuffer);
+    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path);
+    connect(reply, &PageReply::finished, this, [this, reply] {
+        printPhoneData(*reply);
+        m_phoneShown = true;
+        if (m_tvWaiting)
+            printTVData(*std::exchange(m_tvWaiting, std::nullopt));
+    });
 }
 
-void InvoicesFormImpl::printPhoneData(bool error)
+void InvoicesFormImpl::printPhoneData(const PageReply& reply)
 {
-    m_cursor.pop();
     const QString failed =
         QStringLiteral("Impossible de récupérer votre consommation téléphonique auprès de Free.");
-    if (error || m_phoneBuffer.data().isEmpty()) {
+    if (!reply.hasPage()) {
         bandFailed(failed, InvoicesHeight::List);
         return;
     }
-    const PhoneConsumption phone = extractPhoneConsumption(pageOf(m_phoneBuffer));
+    const PhoneConsumption phone = extractPhoneConsumption(reply.page());
     if (!phone.markerFound) {
         bandFailed(providerUnavailableMessage(), InvoicesHeight::List);
         return;
@@ -180,22 +171,26 @@ void InvoicesFormImpl::fillPhoneBand(const PhoneConsumption& phone)
 
 void InvoicesFormImpl::getTVData(const QString& path)
 {
-    m_cursor.push();
-    connect(m_http, &HttpTransfer::done, this, &InvoicesFormImpl::printTVData);
-    m_tvBuffer.setData(QByteArray());
-    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path, m_http, &m_tvBuffer);
+    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path);
+    connect(reply, &PageReply::finished, this, [this, reply] {
+        // Empty when the request failed or brought nothing.
+        const QString page = reply->hasPage() ? reply->page() : QString();
+        if (m_phoneShown)
+            printTVData(page);
+        else
+            m_tvWaiting = page;
+    });
 }
 
-void InvoicesFormImpl::printTVData(bool error)
+void InvoicesFormImpl::printTVData(const QString& page)
 {
-    m_cursor.pop();
     const QString failed =
         QStringLiteral("Impossible de récupérer votre consommation télévisuelle auprès de Free.");
-    if (error || m_tvBuffer.data().isEmpty()) {
+    if (page.isEmpty()) {
         bandFailed(failed, InvoicesHeight::TvFailed);
         return;
     }
-    const TvConsumption tv = extractTvConsumption(pageOf(m_tvBuffer));
+    const TvConsumption tv = extractTvConsumption(page);
     if (!tv.markerFound) {
         bandFailed(providerUnavailableMessage(), InvoicesHeight::TvFailed);
         return;

@@ -2,13 +2,15 @@
 
 #include "base/offer.h"
 #include "ui_invoicesform.h"
-#include "widgets/waitcursor.h"
 
-#include <QBuffer>
 #include <QDialog>
+#include <QHash>
 #include <QMetaObject>
 
-class HttpTransfer;
+#include <optional>
+
+class PageClient;
+class PageReply;
 class QListWidgetItem;
 struct PhoneConsumption;
 struct TvConsumption;
@@ -26,12 +28,13 @@ public:
     bool showInvoice(QListWidgetItem* item);
 
 private:
-    void printInvoicesData(bool error);
+    void printInvoicesData(const PageReply& reply);
     void getInvoicesData();
-    void printPhoneData(bool error);
+    void printPhoneData(const PageReply& reply);
     void getPhoneData(const QString& path);
     void showDetailedInvoice();
-    void printTVData(bool error);
+    // The television page, empty when it could not be read.
+    void printTVData(const QString& page);
     void getTVData(const QString& path);
 
 protected:
@@ -45,13 +48,10 @@ private:
 
     bool m_firstShow = true;
     Offer m_offer;
-    WaitCursor m_cursor;
-    // One transfer carries every request; its done() is routed per request.
-    HttpTransfer* m_http;
-    QMetaObject::Connection m_invoicesRoute;
-    QBuffer m_invoicesBuffer;
-    QBuffer m_phoneBuffer;
-    QBuffer m_tvBuffer;
+    PageClient* m_client;
+    bool m_phoneShown = false;
+    // The television page that arrived before the telephone band was shown.
+    std::optional<QString> m_tvWaiting;
     QString m_detailedInvoice; // null until the telephone page is asked for
     // Each list row's invoice address.
     QStringList m_invoices;

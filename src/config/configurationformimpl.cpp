@@ -5,17 +5,18 @@
 #include "base/settings.h"
 #include "base/settingsnotifier.h"
 #include "config/autostart.h"
-#include "net/accountpage.h"
+#include "net/pageclient.h"
 #include "widgets/alertformimpl.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
-#include "widgets/pagefetch.h"
 #include "widgets/skin.h"
 
 #include <QRegularExpressionValidator>
 
 namespace Key = Settings::Key;
 
-ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent) : QDialog(parent), m_fetch(new PageFetch(this))
+ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent)
+    : QDialog(parent), m_client(new PageClient(ProxySetting(), Account(), this))
 {
     setObjectName(QStringLiteral("ConfigurationFormImpl"));
     m_ui.setupUi(this);
@@ -29,12 +30,7 @@ ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent) : QDialog(parent),
     connect(m_ui.mpOKButton, qOverload<>(&MyButton::clicked), this, &ConfigurationFormImpl::saveSettings);
     Frameless::setup(this, true);
     Frameless::makeDraggable(this, [this] { saveSettings(); });
-    connect(m_fetch, &PageFetch::fetched, this, &ConfigurationFormImpl::checkReply);
-    connect(m_fetch, &PageFetch::failed, this, [this](const QString& error) {
-        if (!error.isEmpty())
-            qDebug("ConfigurationFormImpl::receiveData() : %s", qUtf8Printable(error));
-        AlertFormImpl::alert(this, checkFailedMessage());
-    });
+    showWaitCursorWhileBusy(m_client);
     makeTabButtonsTransparent();
     createPages();
     m_connectionUi.mpAutoConnectChkBox->hide();
@@ -204,7 +200,18 @@ void ConfigurationFormImpl::saveProxy()
 // supersedes a check still waiting.
 void ConfigurationFormImpl::checkAccount()
 {
-    m_fetch->fetchAccountPage(QStringLiteral("/suivi/suivi.pl"));
+    delete m_check;
+    m_client->setConnection(storedProxy(), storedAccount());
+    m_check = m_client->getAccountPage(QStringLiteral("/suivi/suivi.pl"));
+    connect(m_check, &PageReply::finished, this, [this, reply = m_check.data()] {
+        if (reply->hasPage()) {
+            checkReply(reply->page());
+            return;
+        }
+        if (reply->failed())
+            qDebug("ConfigurationFormImpl::receiveData() : %s", qUtf8Printable(reply->errorString()));
+        AlertFormImpl::alert(this, checkFailedMessage());
+    });
 }
 
 void ConfigurationFormImpl::checkReply(const QString& page)

@@ -7,8 +7,10 @@
 #include "ui_configurationproxy.h"
 
 #include <QDialog>
+#include <QPointer>
 
-class PageFetch;
+class PageClient;
+class PageReply;
 class QLineEdit;
 
 // The settings dialog: account, offer, options and proxy on four skinned pages. OK (or Return)
@@ -54,7 +56,8 @@ private:
     void checkAccount();
     void showTab(QWidget* page, MyButton* button, const char* image);
 
-    PageFetch* m_fetch;
+    PageClient* m_client;
+    QPointer<PageReply> m_check;
     QWidget* m_main = nullptr;
     QWidget* m_connection = nullptr;
     QWidget* m_options = nullptr;

@@ -1,16 +1,18 @@
 #include "line/activationformimpl.h"
 
 #include "line/activationpage.h"
-#include "net/accountpage.h"
+#include "net/pageclient.h"
 #include "widgets/alertformimpl.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
-#include "widgets/pagefetch.h"
+#include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 
 #include <QApplication>
 #include <QClipboard>
 
-ActivationFormImpl::ActivationFormImpl(QWidget* parent) : QDialog(parent), m_fetch(new PageFetch(this))
+ActivationFormImpl::ActivationFormImpl(QWidget* parent)
+    : QDialog(parent), m_client(new PageClient(storedProxy(), storedAccount(), this))
 {
     setObjectName(QStringLiteral("ActivationFormImpl"));
     m_ui.setupUi(this);
@@ -25,17 +27,13 @@ ActivationFormImpl::ActivationFormImpl(QWidget* parent) : QDialog(parent), m_fet
     pal.setColor(QPalette::Disabled, QPalette::Text, pal.color(QPalette::Active, QPalette::Text));
     m_ui.mpActivationEdit->setPalette(pal);
     Skin::resolveImagesIn(m_ui.mpActivationEdit->document());
+    showWaitCursorWhileBusy(m_client);
 }
 
 void ActivationFormImpl::showEvent(QShowEvent* event)
 {
     if (m_firstShow) {
         m_firstShow = false;
-        connect(m_fetch, &PageFetch::fetched, this, &ActivationFormImpl::showPage);
-        connect(m_fetch, &PageFetch::failed, this, [this] {
-            alertAndClose(
-                this, QStringLiteral("Impossible de récupérer vos informations de suivi auprès de Free."));
-        });
         getData();
     }
     QDialog::showEvent(event);
@@ -43,7 +41,14 @@ void ActivationFormImpl::showEvent(QShowEvent* event)
 
 void ActivationFormImpl::getData()
 {
-    m_fetch->fetchAccountPage(QStringLiteral("/suivi/suivi.pl"));
+    PageReply* reply = m_client->getAccountPage(QStringLiteral("/suivi/suivi.pl"));
+    connect(reply, &PageReply::finished, this, [this, reply] {
+        if (reply->hasPage())
+            showPage(reply->page());
+        else
+            alertAndClose(
+                this, QStringLiteral("Impossible de récupérer vos informations de suivi auprès de Free."));
+    });
 }
 
 void ActivationFormImpl::showPage(const QString& text)

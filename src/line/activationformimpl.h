@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class PageFetch;
+class PageClient;
 
 class ActivationFormImpl : public QDialog
 {
@@ -22,6 +22,6 @@ protected:
 
 private:
     bool m_firstShow = true;
-    PageFetch* m_fetch;
+    PageClient* m_client;
     Ui::ActivationForm m_ui;
 };

@@ -6,17 +6,19 @@
 #include "base/settings.h"
 #include "line/archive.h"
 #include "line/featurespage.h"
-#include "net/accountpage.h"
+#include "net/pageclient.h"
 #include "widgets/alertformimpl.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
-#include "widgets/pagefetch.h"
+#include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QPainter>
 
-FeaturesFormImpl::FeaturesFormImpl(QWidget* parent) : QDialog(parent), m_fetch(new PageFetch(this))
+FeaturesFormImpl::FeaturesFormImpl(QWidget* parent)
+    : QDialog(parent), m_client(new PageClient(storedProxy(), storedAccount(), this))
 {
     setObjectName(QStringLiteral("FeaturesFormImpl"));
     m_ui.setupUi(this);
@@ -31,6 +33,7 @@ FeaturesFormImpl::FeaturesFormImpl(QWidget* parent) : QDialog(parent), m_fetch(n
     }
     m_ui.mpFeaturesEdit->setAutoFormatting(QTextEdit::AutoAll);
     m_ui.mpFeaturesEdit->viewport()->setAutoFillBackground(false);
+    showWaitCursorWhileBusy(m_client);
 }
 
 void FeaturesFormImpl::showEvent(QShowEvent* event)
@@ -39,11 +42,6 @@ void FeaturesFormImpl::showEvent(QShowEvent* event)
         m_firstShow = false;
         if (m_narrow)
             applyNarrowFrame();
-        connect(m_fetch, &PageFetch::fetched, this, &FeaturesFormImpl::showPage);
-        connect(m_fetch, &PageFetch::failed, this, [this] {
-            alertAndClose(this, QStringLiteral(
-                                    "Impossible de récupérer vos caractéristiques de ligne auprès de Free."));
-        });
         getData();
     }
     QDialog::showEvent(event);
@@ -73,8 +71,16 @@ void FeaturesFormImpl::applyNarrowFrame()
 
 void FeaturesFormImpl::getData()
 {
-    m_fetch->fetchAccountPage(QStringLiteral("/suivi/suivi_techgrrr.pl"),
-                              QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi_tech.html"));
+    RequestOptions options;
+    options.referer = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi_tech.html");
+    PageReply* reply = m_client->getAccountPage(QStringLiteral("/suivi/suivi_techgrrr.pl"), options);
+    connect(reply, &PageReply::finished, this, [this, reply] {
+        if (reply->hasPage())
+            showPage(reply->page());
+        else
+            alertAndClose(this, QStringLiteral(
+                                    "Impossible de récupérer vos caractéristiques de ligne auprès de Free."));
+    });
 }
 
 void FeaturesFormImpl::showPage(const QString& page)

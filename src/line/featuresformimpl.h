@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class PageFetch;
+class PageClient;
 struct LineFeatures;
 
 class FeaturesFormImpl : public QDialog
@@ -30,7 +30,7 @@ private:
 
     bool m_firstShow = true;
     bool m_narrow = false;
-    PageFetch* m_fetch;
+    PageClient* m_client;
     QString m_summary;
     Ui::FeaturesForm m_ui;
 };

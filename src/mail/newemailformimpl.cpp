@@ -4,13 +4,15 @@
 #include "base/settings.h"
 #include "mail/mailaccounts.h"
 #include "mail/mailboxcreation.h"
+#include "net/pageclient.h"
 #include "widgets/alertformimpl.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
-#include "widgets/pagefetch.h"
 
 #include <QDebug>
 
-NewEmailFormImpl::NewEmailFormImpl(QWidget* parent) : QDialog(parent), m_fetch(new PageFetch(this))
+NewEmailFormImpl::NewEmailFormImpl(QWidget* parent)
+    : QDialog(parent), m_client(new PageClient(storedProxy(), storedAccount(), this))
 {
     setObjectName(QStringLiteral("NewEmailFormImpl"));
     m_ui.setupUi(this);
@@ -19,8 +21,7 @@ NewEmailFormImpl::NewEmailFormImpl(QWidget* parent) : QDialog(parent), m_fetch(n
     connect(m_ui.mpCloseButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     setModal(true);
     Frameless::setupWindow(this, QStringLiteral("new_email_fond.png"), false);
-    connect(m_fetch, &PageFetch::fetched, this, &NewEmailFormImpl::replied);
-    connect(m_fetch, &PageFetch::failed, this, &NewEmailFormImpl::failed);
+    showWaitCursorWhileBusy(m_client);
 }
 
 void NewEmailFormImpl::createEmailAccount()
@@ -35,10 +36,18 @@ void NewEmailFormImpl::createEmailAccount()
     }
     m_name = name;
     m_password = password;
-    const QString path = MailboxCreation::requestPath(Settings::string(Settings::Key::AccountLogin),
-                                                      Settings::password(Settings::Key::AccountPassword),
-                                                      name, password, confirmation);
-    m_fetch->fetch(QStringLiteral(TAVLIN_MAILBOX_HOST), path);
+    const Account& account = m_client->account();
+    const QString path =
+        MailboxCreation::requestPath(account.login, account.password, name, password, confirmation);
+    // A new request supersedes one still waiting.
+    delete m_request;
+    m_request = m_client->get(QStringLiteral(TAVLIN_MAILBOX_HOST), path);
+    connect(m_request, &PageReply::finished, this, [this, reply = m_request.data()] {
+        if (reply->hasPage())
+            replied(reply->page());
+        else
+            failed(reply->errorString());
+    });
 }
 
 void NewEmailFormImpl::failed(const QString& transferError)
@@ -61,8 +70,8 @@ void NewEmailFormImpl::replied(const QString& reply)
         accept();
         return;
     case MailboxCreation::Reply::Kind::Unrecognised:
-        qDebug("%s", qPrintable(MailboxCreation::withoutSecrets(
-                         reply, {m_password, Settings::password(Settings::Key::AccountPassword)})));
+        qDebug("%s", qPrintable(
+                         MailboxCreation::withoutSecrets(reply, {m_password, m_client->account().password})));
         AlertFormImpl::alert(this, MailboxCreation::unrecognisedMessage());
         return;
     }

@@ -3,8 +3,10 @@
 #include "ui_newemailform.h"
 
 #include <QDialog>
+#include <QPointer>
 
-class PageFetch;
+class PageClient;
+class PageReply;
 
 // Creates a new mailbox on the provider's mailbox-creation server and stores it.
 class NewEmailFormImpl : public QDialog
@@ -14,9 +16,6 @@ class NewEmailFormImpl : public QDialog
 public:
     explicit NewEmailFormImpl(QWidget* parent = nullptr);
 
-    // Tests only: the request in flight.
-    PageFetch* fetch() const { return m_fetch; }
-
 public slots:
     void createEmailAccount();
 
@@ -24,7 +23,8 @@ private:
     void replied(const QString& reply);
     void failed(const QString& transferError);
 
-    PageFetch* m_fetch;
+    PageClient* m_client;
+    QPointer<PageReply> m_request;
     // What the request was sent with: the edits may change while it is out.
     QString m_name;
     QString m_password;

@@ -2,7 +2,7 @@
 
 #include "base/buildconstants.h"
 #include "base/settings.h"
-#include "net/webrequest.h"
+#include "base/tempfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,16 +2,15 @@
 
 #include <QString>
 
-class HttpTransfer;
-class QIODevice;
+// The subscriber account a window's requests carry, as configured when the window was built.
+struct Account
+{
+    QString login;
+    QString password;
+};
 
-// The way a service fetches its page of the provider's subscriber site: the stored account,
-// read afresh, appended to `path` as "?login=…&pass=…".
-void requestAccountPage(const QString& path, HttpTransfer* http, QIODevice* to,
-                        const QString& referer = QString());
+// The account of the settings, read now.
+Account storedAccount();
 
 // "?login=" + login + "&pass=" + password, each value encoded for the query string.
 QString accountQuery(const QString& login, const QString& password);
-
-// Shown when a provider page lacks the marker that proves it is the expected page.
-QString providerUnavailableMessage();

@@ -27,6 +27,10 @@ class HttpTransfer : public QObject
 public:
     using Header = QPair<QByteArray, QByteArray>;
 
+    static constexpr int DefaultStallMs = 30000;
+    static constexpr int DefaultDeadlineMs = 10 * 60 * 1000;
+    static constexpr qint64 DefaultMaxBodySize = 16 * 1024 * 1024;
+
     explicit HttpTransfer(QObject* parent = nullptr);
     ~HttpTransfer() override;
 
@@ -122,9 +126,9 @@ private:
     std::unique_ptr<HttpParser> m_parser;
 
     QTimer* m_stallTimer = nullptr;
-    int m_stallMs = 30000;
+    int m_stallMs = DefaultStallMs;
     QTimer* m_deadlineTimer = nullptr;
-    int m_deadlineMs = 10 * 60 * 1000;
-    qint64 m_maxBody = 16 * 1024 * 1024;
+    int m_deadlineMs = DefaultDeadlineMs;
+    qint64 m_maxBody = DefaultMaxBodySize;
     QString m_errorString;
 };

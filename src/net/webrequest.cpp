@@ -3,21 +3,25 @@
 #include "base/settings.h"
 #include "net/httptransfer.h"
 
-#include <QStandardPaths>
-#include <QTemporaryFile>
-
-void webRequest(const QString& host, const QString& path, HttpTransfer* http, QIODevice* to,
-                const QString& referer)
+ProxySetting storedProxy()
 {
-    const bool useProxy = Settings::boolean(Settings::Key::UseProxy);
+    ProxySetting proxy;
+    proxy.on = Settings::boolean(Settings::Key::UseProxy);
+    proxy.host = Settings::string(Settings::Key::ProxyIP);
+    // A number past the last port must not wrap round to another one: port 0 fails to connect.
+    const int stored = Settings::integer(Settings::Key::ProxyPort);
+    proxy.port = stored >= 1 && stored <= 65535 ? static_cast<quint16>(stored) : 0;
+    return proxy;
+}
+
+void webRequest(HttpTransfer* http, const ProxySetting& proxy, const QString& host, const QString& path,
+                QIODevice* to, const QString& referer)
+{
     QList<HttpTransfer::Header> headers;
     headers.append(HttpTransfer::Header("Host", host.toLatin1()));
     QString target = path;
-    if (useProxy) {
-        // A number past the last port must not wrap round to another one: port 0 fails to connect.
-        const int stored = Settings::integer(Settings::Key::ProxyPort);
-        const quint16 port = stored >= 1 && stored <= 65535 ? static_cast<quint16>(stored) : 0;
-        http->setHost(Settings::string(Settings::Key::ProxyIP), port);
+    if (proxy.on) {
+        http->setHost(proxy.host, proxy.port);
         target = QStringLiteral("http://") + host + path;
     } else {
         http->setHost(host, 80);
@@ -55,16 +59,4 @@ QString encodeLink(const QString& link)
             bytes += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
     }
     return QString::fromLatin1(bytes);
-}
-
-QString tempFileName()
-{
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QTemporaryFile file(dir + QStringLiteral("/TavlinXXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    // QTemporaryFile already creates it owner-only; say so rather than rely on it.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.fileName();
 }

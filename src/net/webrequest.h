@@ -5,12 +5,24 @@
 class HttpTransfer;
 class QIODevice;
 
-// Queues on `http` a host change and one GET of `path` from `host`, through the proxy of the
-// settings when it is on. The body lands in `to`; `http` reports with done(bool).
+// The proxy every request of a window goes through, as configured when the window was built.
+struct ProxySetting
+{
+    bool on = false;
+    QString host;
+    // 0 for a stored port that is none (not a number, out of range): it fails to connect.
+    quint16 port = 0;
+};
+
+// The proxy of the settings, read now.
+ProxySetting storedProxy();
+
+// Queues on `http` a host change and one GET of `path` from `host`, through `proxy` when it is
+// on. The body lands in `to` (null discards it); `http` reports with done(bool).
 // Headers, in this order: Host, Referer (only without proxy and when not empty),
 // Content-Length: 0.
-void webRequest(const QString& host, const QString& path, HttpTransfer* http, QIODevice* to,
-                const QString& referer = QString());
+void webRequest(HttpTransfer* http, const ProxySetting& proxy, const QString& host, const QString& path,
+                QIODevice* to, const QString& referer = QString());
 
 // A value made safe for a query string: its Latin-1 bytes, percent-encoded except the
 // unreserved characters, so plain logins and passwords go out unchanged. A character outside
@@ -21,7 +33,3 @@ QString encodeQueryValue(const QString& value);
 // stand there (blanks, controls, 8-bit bytes, quotes, angle brackets) is percent-encoded, while
 // the delimiters and the page's own "%XX" escapes stay as the page wrote them.
 QString encodeLink(const QString& link);
-
-// Name of a new, empty, owner-only file "Tavlin…" in the temporary folder; empty when none
-// can be created.
-QString tempFileName();

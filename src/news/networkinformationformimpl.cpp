@@ -1,27 +1,21 @@
 #include "news/networkinformationformimpl.h"
 
 #include "base/buildconstants.h"
-#include "net/httptransfer.h"
-#include "net/webrequest.h"
+#include "net/pageclient.h"
 #include "news/newstext.h"
 #include "widgets/alertformimpl.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
 
-#include <QBuffer>
 #include <QPointer>
 
-NetworkInformationFormImpl::NetworkInformationFormImpl(QWidget*) : QDialog(nullptr)
+NetworkInformationFormImpl::NetworkInformationFormImpl(QWidget*)
+    : QDialog(nullptr), m_client(new PageClient(storedProxy(), Account(), this))
 {
     setObjectName(QStringLiteral("NetworkInformationFormImpl"));
     m_ui.setupUi(this);
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
-    m_network = {new HttpTransfer(this), new QBuffer(this), m_ui.mpNetworkLabel};
-    m_free = {new HttpTransfer(this), new QBuffer(this), m_ui.mpFreeLabel};
-    m_freebox = {new HttpTransfer(this), new QBuffer(this), m_ui.mpFreeboxLabel};
-    // Each text is a few lines; megabytes of it would freeze the window while laid out, so a
-    // reply past any news text fails like a broken transfer.
-    for (const News& news : {m_network, m_free, m_freebox})
-        news.http->setMaxBodySize(64 * 1024);
+    showWaitCursorWhileBusy(m_client);
     Frameless::setupWindow(this, QStringLiteral("infos_reseau.png"), true);
     // Keeps the text off the edges of the skin's cards.
     for (QLabel* label : {m_ui.mpNetworkLabel, m_ui.mpFreeLabel, m_ui.mpFreeboxLabel})
@@ -32,46 +26,33 @@ void NetworkInformationFormImpl::showEvent(QShowEvent* event)
 {
     if (m_firstShow) {
         m_firstShow = false;
-        connect(m_network.http, &HttpTransfer::done, this, &NetworkInformationFormImpl::printNetworkData);
-        connect(m_free.http, &HttpTransfer::done, this, &NetworkInformationFormImpl::printFreeData);
-        connect(m_freebox.http, &HttpTransfer::done, this, &NetworkInformationFormImpl::printFreeboxData);
-        request(m_network, QStringLiteral("/icoreseaufree/etatre.txt"));
-        request(m_free, QStringLiteral("/icoreseaufree/nouvfree.txt"));
-        request(m_freebox, QStringLiteral("/icoreseaufree/majfbx.txt"));
-        m_cursor.push();
+        request(m_ui.mpNetworkLabel, QStringLiteral("/icoreseaufree/etatre.txt"));
+        request(m_ui.mpFreeLabel, QStringLiteral("/icoreseaufree/nouvfree.txt"));
+        request(m_ui.mpFreeboxLabel, QStringLiteral("/icoreseaufree/majfbx.txt"));
     }
     QDialog::showEvent(event);
 }
 
-void NetworkInformationFormImpl::request(News& news, const QString& path)
+void NetworkInformationFormImpl::request(QLabel* label, const QString& path)
 {
-    webRequest(QStringLiteral(TAVLIN_WEB_HOST), path, news.http, news.buffer);
+    // Each text is a few lines; megabytes of it would freeze the window while laid out, so a
+    // reply past any news text fails like a broken transfer.
+    RequestOptions options;
+    options.maxBodySize = 64 * 1024;
+    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_WEB_HOST), path, options);
+    connect(reply, &PageReply::finished, this, [this, reply, label] { print(*reply, label); });
     ++m_pending;
 }
 
-void NetworkInformationFormImpl::printNetworkData(bool error)
+void NetworkInformationFormImpl::print(const PageReply& reply, QLabel* label)
 {
-    print(m_network, error);
-}
-
-void NetworkInformationFormImpl::printFreeData(bool error)
-{
-    print(m_free, error);
-}
-
-void NetworkInformationFormImpl::printFreeboxData(bool error)
-{
-    print(m_freebox, error);
-}
-
-void NetworkInformationFormImpl::print(News& news, bool error)
-{
-    if (error) {
-        if (m_failed)
-            return;
-        m_failed = true;
-        m_cursor.pop();
-        // Replies keep coming while the alert is open; one of them may close the window.
+    --m_pending;
+    if (reply.failed()) {
+        // One alert is enough: the window closes after it, so the other texts are no longer
+        // wanted, nor the wait cursor their requests would keep on over the alert.
+        m_client->abort();
+        m_pending = 0;
+        // The window may be closed while the alert is open.
         const QPointer<NetworkInformationFormImpl> self(this);
         AlertFormImpl::alert(
             this, QStringLiteral("Impossible de récupérer les informations réseau auprès du serveur."));
@@ -79,9 +60,7 @@ void NetworkInformationFormImpl::print(News& news, bool error)
             reject();
         return;
     }
-    news.label->setText(newsLabelText(news.buffer->data()));
-    if (--m_pending == 0)
-        m_cursor.pop();
+    label->setText(newsLabelText(reply.body()));
 }
 
 #include "moc_networkinformationformimpl.cpp"

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "ui_networkinformationform.h"
-#include "widgets/waitcursor.h"
 
 #include <QDialog>
 
-class HttpTransfer;
-class QBuffer;
+class PageClient;
+class PageReply;
 
 // Three short texts of our web site, fetched side by side when the window first shows.
 class NetworkInformationFormImpl : public QDialog
@@ -21,28 +20,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
-private slots:
-    void printNetworkData(bool error);
-    void printFreeData(bool error);
-    void printFreeboxData(bool error);
-
 private:
-    struct News
-    {
-        HttpTransfer* http;
-        QBuffer* buffer;
-        QLabel* label;
-    };
-    void request(News& news, const QString& path);
-    void print(News& news, bool error);
+    void request(QLabel* label, const QString& path);
+    void print(const PageReply& reply, QLabel* label);
 
     bool m_firstShow = true;
-    // One alert is enough: the window closes after it whatever the other replies do.
-    bool m_failed = false;
     int m_pending = 0;
-    News m_network{};
-    News m_free{};
-    News m_freebox{};
-    WaitCursor m_cursor;
+    PageClient* m_client;
     Ui::NetworkInformationForm m_ui;
 };

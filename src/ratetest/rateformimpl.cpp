@@ -1,10 +1,10 @@
 #include "ratetest/rateformimpl.h"
 
 #include "base/buildconstants.h"
-#include "net/httptransfer.h"
-#include "net/webrequest.h"
+#include "net/pageclient.h"
 #include "ratetest/ratefigures.h"
 #include "widgets/alertformimpl.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
 #include "widgets/skin.h"
 
@@ -50,7 +50,8 @@ void RateFormImpl::setClock(Clock replacement)
     stopwatch() = replacement ? std::move(replacement) : Clock(steadyClock);
 }
 
-RateFormImpl::RateFormImpl(QWidget*) : QDialog(nullptr), m_http(new HttpTransfer(this))
+RateFormImpl::RateFormImpl(QWidget*)
+    : QDialog(nullptr), m_client(new PageClient(storedProxy(), Account(), this))
 {
     setObjectName(QStringLiteral("RateFormImpl"));
     m_ui.setupUi(this);
@@ -70,11 +71,7 @@ RateFormImpl::RateFormImpl(QWidget*) : QDialog(nullptr), m_http(new HttpTransfer
     fitFont(m_ui.mpRecommandationLabel);
     fitFont(m_ui.mpResultLabel);
 
-    // A slow line takes over an hour for the file; the stall timeout still catches a dead one.
-    m_http->setDeadline(std::numeric_limits<int>::max());
-    // Connected once: every later test reuses them.
-    connect(m_http, &HttpTransfer::done, this, &RateFormImpl::printResult);
-    connect(m_http, &HttpTransfer::dataReadProgress, this, &RateFormImpl::updateProgressBar);
+    showWaitCursorWhileBusy(m_client);
     m_start = stopwatch()();
 }
 
@@ -92,9 +89,14 @@ void RateFormImpl::getData()
     setStartCaption(true);
     m_ui.mpProgressLabel->resize(0, RateFigures::ProgressHeight);
     m_ui.mpProgressLabel->show();
-    m_cursor.push();
+    RequestOptions options;
     // The body only matters for its duration: nothing keeps it.
-    webRequest(QStringLiteral(TAVLIN_RATE_HOST), RateFigures::testFilePath(), m_http, nullptr);
+    options.discardBody = true;
+    // A slow line takes over an hour for the file; the stall timeout still catches a dead one.
+    options.deadlineMs = std::numeric_limits<int>::max();
+    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_RATE_HOST), RateFigures::testFilePath(), options);
+    connect(reply, &PageReply::progress, this, &RateFormImpl::updateProgressBar);
+    connect(reply, &PageReply::finished, this, [this, reply] { printResult(reply->failed()); });
     m_start = stopwatch()();
 }
 
@@ -106,7 +108,6 @@ void RateFormImpl::updateProgressBar(int done, int total)
 void RateFormImpl::printResult(bool error)
 {
     if (error) {
-        m_cursor.pop();
         AlertFormImpl::alert(this, QStringLiteral("Impossible de contacter le serveur."));
         reject();
         return;
@@ -117,7 +118,6 @@ void RateFormImpl::printResult(bool error)
     m_ui.mpProgressLabel->resize(RateFigures::FullProgressWidth, RateFigures::ProgressHeight);
     m_ui.mpResultLabel->setText(RateFigures::resultText(rate));
     m_ui.mpCommentLabel->setText(RateFigures::verdict(rate.kiloBytesPerSecond));
-    m_cursor.pop();
 }
 
 #include "moc_rateformimpl.cpp"

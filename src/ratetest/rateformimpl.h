@@ -1,13 +1,12 @@
 #pragma once
 
 #include "ui_rateform.h"
-#include "widgets/waitcursor.h"
 
 #include <QDialog>
 
 #include <functional>
 
-class HttpTransfer;
+class PageClient;
 
 // The download-speed test: times the download of the rate-test file and rates it.
 class RateFormImpl : public QDialog
@@ -31,8 +30,7 @@ private slots:
 private:
     void setStartCaption(bool testing);
 
-    HttpTransfer* m_http;
-    WaitCursor m_cursor;
+    PageClient* m_client;
     qint64 m_start = 0;
     Ui::RateForm m_ui;
 };

@@ -22,6 +22,7 @@ bool FormFieldReader::checkBox(const QString& page, const QString& name, bool re
     const qsizetype start =
         page.indexOf(QStringLiteral("<input name=\"") + name + QLatin1Char('"'), *m_checkBoxPos);
     if (start < 0) {
+        m_missed = true;
         m_checkBoxPos.reset();
         return false;
     }
@@ -59,6 +60,7 @@ int FormFieldReader::selection(const QString& page, const QString& name, bool re
     const qsizetype start =
         page.indexOf(QStringLiteral("<select name=\"") + name + QLatin1Char('"'), *m_selectionPos);
     if (start < 0) {
+        m_missed = true;
         m_selectionPos.reset();
         return -1;
     }

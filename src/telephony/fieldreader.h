@@ -26,7 +26,13 @@ public:
     // every select read after it until a restart.
     int selection(const QString& page, const QString& name, bool restart);
 
+    // Some check box or select read so far was not found where it was looked for: its value,
+    // and those read after it in page order, are not the page's. (A missing text input is read
+    // as empty, as the provider's pages leave some out.)
+    bool missedField() const { return m_missed; }
+
 private:
+    bool m_missed = false;
     std::optional<qsizetype> m_checkBoxPos = 0;
     qsizetype m_textPos = 0;
     std::optional<qsizetype> m_selectionPos = 0;

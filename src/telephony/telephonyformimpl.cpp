@@ -1,12 +1,13 @@
 #include "telephony/telephonyformimpl.h"
 
 #include "base/buildconstants.h"
-#include "net/accountpage.h"
+#include "net/pageclient.h"
 #include "telephony/telephonypages.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
-#include "widgets/pagefetch.h"
+#include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 
 namespace {
@@ -20,7 +21,8 @@ QString telPath(const QString& rest)
 
 } // namespace
 
-TelephonyFormImpl::TelephonyFormImpl(QWidget* parent) : QDialog(nullptr), m_fetch(new PageFetch(this))
+TelephonyFormImpl::TelephonyFormImpl(QWidget* parent)
+    : QDialog(nullptr), m_client(new PageClient(ProxySetting(), Account(), this))
 {
     setObjectName(QStringLiteral("TelephonyFormImpl"));
     m_ui.setupUi(this);
@@ -48,8 +50,7 @@ TelephonyFormImpl::TelephonyFormImpl(QWidget* parent) : QDialog(nullptr), m_fetc
     for (QWidget* widget : notification)
         widget->hide();
 
-    connect(m_fetch, &PageFetch::fetched, this, &TelephonyFormImpl::httpDone);
-    connect(m_fetch, &PageFetch::failed, this, &TelephonyFormImpl::transferFailed);
+    showWaitCursorWhileBusy(m_client);
 }
 
 QList<QPushButton*> TelephonyFormImpl::toggleButtons() const
@@ -65,8 +66,11 @@ void TelephonyFormImpl::showEvent(QShowEvent* event)
         m_firstShow = false;
         updateToggleButtons();
         m_busy = true;
+        m_loaded = false;
         m_replyState = IndexPage;
-        m_fetch->fetchAccountPage(telPath(QStringLiteral("index.pl")));
+        // The window outlives a change of account: each load takes the one configured then.
+        m_client->setConnection(storedProxy(), storedAccount());
+        watch(m_client->getAccountPage(telPath(QStringLiteral("index.pl"))));
     }
     QDialog::showEvent(event);
 }
@@ -75,7 +79,17 @@ void TelephonyFormImpl::send(ReplyState state, const QString& path)
 {
     m_busy = true;
     m_replyState = state;
-    m_fetch->fetch(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path);
+    watch(m_client->get(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path));
+}
+
+void TelephonyFormImpl::watch(PageReply* reply)
+{
+    connect(reply, &PageReply::finished, this, [this, reply] {
+        if (reply->hasPage())
+            httpDone(reply->page());
+        else
+            transferFailed();
+    });
 }
 
 void TelephonyFormImpl::httpDone(const QString& page)
@@ -133,22 +147,56 @@ void TelephonyFormImpl::readIndex(const QString& page)
 
 void TelephonyFormImpl::readService(const QString& page)
 {
-    setOptions(readServiceOptions(page));
+    const ServiceOptions options = readServiceOptions(page);
+    if (!options.complete) {
+        loadingFailed(providerUnavailableMessage());
+        return;
+    }
+    setOptions(options);
+    // Without its link the notification page is not read, and so never saved.
+    if (m_notificationLink.isEmpty()) {
+        loaded(false);
+        return;
+    }
     send(NotificationPage, telPath(m_notificationLink));
 }
 
 void TelephonyFormImpl::readNotification(const QString& page)
 {
+    const NotificationSettings settings = readNotificationSettings(page);
+    if (!settings.complete) {
+        loadingFailed(providerUnavailableMessage());
+        return;
+    }
     m_messagesPage = messagesHtml(page);
     m_ui.mpMessagesBrowser->setHtml(m_messagesPage);
-    setNotificationSettings(readNotificationSettings(page));
+    setNotificationSettings(settings);
+    loaded(true);
+}
+
+void TelephonyFormImpl::loaded(bool withNotification)
+{
     m_busy = false;
+    m_loaded = true;
+    m_notificationLoaded = withNotification;
+}
+
+// Edits not saved are not the line's state: closed, the window reads the pages again at its next
+// show. Requests still out are dropped with the edits.
+void TelephonyFormImpl::done(int result)
+{
+    m_client->abort();
+    m_busy = false;
+    m_loaded = false;
+    m_firstShow = true;
+    QDialog::done(result);
 }
 
 void TelephonyFormImpl::saveConfiguration()
 {
-    // A save while the options are still being read would send unread values.
-    if (m_busy)
+    // A save while the options are still being read, or after they could not be, would send
+    // values never read.
+    if (m_busy || !m_loaded)
         return;
     send(ServiceSave,
          telPath(QStringLiteral("adminservice_valid.pl?")) + serviceQuery(options(), m_serviceLink));
@@ -161,17 +209,27 @@ void TelephonyFormImpl::serviceSaved(const QString& page)
         AlertFormImpl::alert(this, *error);
         return;
     }
+    if (!m_notificationLoaded) {
+        saved();
+        return;
+    }
     send(NotificationSave, telPath(QStringLiteral("notification_tel_valid.pl?")) +
                                notificationQuery(notificationSettings(), m_serviceLink));
 }
 
 void TelephonyFormImpl::notificationSaved(const QString& page)
 {
-    m_busy = false;
     if (const std::optional<QString> error = notificationSaveError(page)) {
+        m_busy = false;
         AlertFormImpl::alert(this, *error);
         return;
     }
+    saved();
+}
+
+void TelephonyFormImpl::saved()
+{
+    m_busy = false;
     AlertFormImpl::alert(this, QStringLiteral("Données sauvegardées."));
     accept();
 }
@@ -252,7 +310,8 @@ void TelephonyFormImpl::setNotificationSettings(const NotificationSettings& sett
     QLineEdit* emails[] = {m_ui.mpEmail1Edit, m_ui.mpEmail2Edit, m_ui.mpEmail3Edit, m_ui.mpEmail4Edit};
     for (int i = 0; i < 4; ++i) {
         emails[i]->setText(settings.emails[i]);
-        types[i]->setCurrentIndex(settings.types[i]);
+        // A select with no option selected shows, and sends, its first one, as a browser does.
+        types[i]->setCurrentIndex(qMax(0, settings.types[i]));
     }
 }
 

@@ -4,7 +4,8 @@
 
 #include <QDialog>
 
-class PageFetch;
+class PageClient;
+class PageReply;
 struct NotificationSettings;
 struct ServiceOptions;
 
@@ -33,9 +34,11 @@ private slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void done(int result) override;
 
 private:
     void send(ReplyState state, const QString& path);
+    void watch(PageReply* reply);
     void transferFailed();
     void readIndex(const QString& page);
     void readService(const QString& page);
@@ -43,6 +46,8 @@ private:
     void serviceSaved(const QString& page);
     void notificationSaved(const QString& page);
     void loadingFailed(const QString& message);
+    void loaded(bool withNotification);
+    void saved();
 
     ServiceOptions options() const;
     void setOptions(const ServiceOptions& options);
@@ -51,7 +56,10 @@ private:
 
     bool m_firstShow = true;
     bool m_busy = false;
-    PageFetch* m_fetch;
+    // Every page was read: only then may a save send the widgets' values.
+    bool m_loaded = false;
+    bool m_notificationLoaded = false;
+    PageClient* m_client;
     QString m_serviceLink;
     QString m_notificationLink;
     QString m_messagesPage;

@@ -59,6 +59,7 @@ ServiceOptions readServiceOptions(const QString& page)
     options.transrep = reader.checkBox(page, QStringLiteral("transrep"), false);
     options.nonrep = reader.text(page, QStringLiteral("nonrep"), false);
     options.delai = reader.text(page, QStringLiteral("delai"), false);
+    options.complete = !reader.missedField();
     return options;
 }
 
@@ -97,6 +98,7 @@ NotificationSettings readNotificationSettings(const QString& page)
         settings.emails[i] = reader.text(page, QStringLiteral("email%1").arg(i + 1), i == 0);
     for (int i = 0; i < 4; ++i)
         settings.types[i] = reader.selection(page, QStringLiteral("type%1").arg(i + 1), i == 0);
+    settings.complete = !reader.missedField();
     return settings;
 }
 

@@ -32,6 +32,8 @@ struct ServiceOptions
     QString incon;
     QString nonrep;
     QString delai;
+    // Every option toggle was found on the page; without one, the others cannot be trusted.
+    bool complete = true;
 };
 
 ServiceOptions readServiceOptions(const QString& servicePage);
@@ -45,6 +47,8 @@ struct NotificationSettings
 {
     std::array<int, 4> types{{-1, -1, -1, -1}};
     std::array<QString, 4> emails;
+    // Every select was found on the page.
+    bool complete = true;
 };
 
 NotificationSettings readNotificationSettings(const QString& notificationPage);

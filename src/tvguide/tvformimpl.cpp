@@ -1,18 +1,18 @@
 #include "tvguide/tvformimpl.h"
 
 #include "base/buildconstants.h"
-#include "net/httptransfer.h"
+#include "net/pageclient.h"
 #include "tvguide/channelrules.h"
 #include "widgets/alertformimpl.h"
+#include "widgets/busycursor.h"
 #include "widgets/frameless.h"
-#include "widgets/pagefetch.h"
 #include "widgets/skin.h"
 
 #include <QBitmap>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-TVFormImpl::TVFormImpl(QWidget*) : QDialog(nullptr), m_fetch(new PageFetch(this))
+TVFormImpl::TVFormImpl(QWidget*) : QDialog(nullptr), m_client(new PageClient(storedProxy(), Account(), this))
 {
     setObjectName(QStringLiteral("TVFormImpl"));
     m_ui.setupUi(this);
@@ -35,14 +35,7 @@ TVFormImpl::TVFormImpl(QWidget*) : QDialog(nullptr), m_fetch(new PageFetch(this)
     QPalette screen = m_ui.mpProgramEdit->palette();
     screen.setBrush(QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("tv_edit_fond.png"))));
     m_ui.mpProgramEdit->setPalette(screen);
-
-    // A programme is under a kilobyte; laying out megabytes of text would freeze the window for
-    // minutes, so a reply past any programme fails like a broken transfer.
-    m_fetch->transfer()->setMaxBodySize(64 * 1024);
-    connect(m_fetch, &PageFetch::fetched, this, &TVFormImpl::showReply);
-    connect(m_fetch, &PageFetch::failed, this, [this](const QString& error) {
-        AlertFormImpl::alert(this, QStringLiteral("Impossible de récupérer le programme TV : ") + error);
-    });
+    showWaitCursorWhileBusy(m_client);
 }
 
 // The window takes the remote's outline: the picture's alpha channel, or failing that a mask
@@ -93,7 +86,21 @@ void TVFormImpl::showProgram()
         AlertFormImpl::alert(this, QStringLiteral("Vous devez choisir une chaîne et un horaire."));
         return;
     }
-    m_fetch->fetch(QStringLiteral(TAVLIN_TV_HOST), ChannelRules::programPath(m_channel, m_slot));
+    // A programme is under a kilobyte; laying out megabytes of text would freeze the window for
+    // minutes, so a reply past any programme fails like a broken transfer.
+    RequestOptions options;
+    options.maxBodySize = 64 * 1024;
+    // A new choice supersedes the programme still on its way.
+    delete m_program;
+    m_program =
+        m_client->get(QStringLiteral(TAVLIN_TV_HOST), ChannelRules::programPath(m_channel, m_slot), options);
+    connect(m_program, &PageReply::finished, this, [this, reply = m_program.data()] {
+        if (reply->hasPage())
+            showReply(reply->page());
+        else
+            AlertFormImpl::alert(this, QStringLiteral("Impossible de récupérer le programme TV : ") +
+                                           reply->errorString());
+    });
 }
 
 void TVFormImpl::showReply(const QString& reply)

@@ -3,8 +3,10 @@
 #include "ui_tvform.h"
 
 #include <QDialog>
+#include <QPointer>
 
-class PageFetch;
+class PageClient;
+class PageReply;
 
 // The programme guide, drawn as a remote control: channel and time slot from its keys, the
 // guide server's reply in its screen.
@@ -31,7 +33,8 @@ private slots:
 private:
     void shapeFromSkin();
 
-    PageFetch* m_fetch;
+    PageClient* m_client;
+    QPointer<PageReply> m_program;
     int m_channel = 0;
     int m_slot = 0;
     Ui::TVForm m_ui;

@@ -6,15 +6,17 @@
 #include "billing/invoicesformimpl.h"
 #include "common/testsupport.h"
 #include "common/urlcatcher.h"
-#include "net/accountpage.h"
 #include "providersim.h"
 #include "scriptedsite.h"
 #include "widgets/mybutton.h"
+#include "widgets/pagefailure.h"
 
 #include <QDesktopServices>
 #include <QListWidget>
 #include <QPointer>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +57,10 @@ QStringList paths(const ScriptedSite& site)
         seen << url.mid(Site.size()).section(QLatin1Char('?'), 0, 0);
     }
     seen.removeDuplicates();
+    // The two bands are asked for side by side, so either may reach the site first; sorted,
+    // they stand in page order (telephone, then television).
+    if (seen.size() > 1)
+        std::sort(seen.begin() + 1, seen.end());
     return seen;
 }
 
@@ -131,12 +137,16 @@ void BillingTest::window_data()
         << 0 << "factures.html"
         << "conso_tel.html"
         << "conso_tv_expiree.html" << 477 << QStringList{unavailable} << all << true << false;
-    // The telephone request fails and the queue behind it is dropped; the one done() runs both
-    // handlers, the television one last.
-    QTest::newRow("transfer error with both requests queued")
+    // Each band fails on its own request; the television one is reported last.
+    QTest::newRow("transfer error on both bands")
         << 0 << "factures.html"
         << ""
-        << "" << 477 << QStringList{PhoneFailed, TvFailed} << QStringList{list, tel} << false << false;
+        << "" << 477 << QStringList{PhoneFailed, TvFailed} << all << false << false;
+    // A telephone failure no longer drops the television request behind it.
+    QTest::newRow("transfer error on the telephone band only")
+        << 0 << "factures.html"
+        << ""
+        << "conso_tv.html" << 263 << QStringList{PhoneFailed} << all << false << true;
     QTest::newRow("empty telephone reply, offer 1")
         << 1 << "factures.html"
         << "empty"

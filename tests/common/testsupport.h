@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/settings.h"
-#include "net/httptransfer.h"
+#include "net/pageclient.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/modal.h"
 
@@ -39,6 +39,14 @@ public:
         Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
         Settings::setValue(Settings::Key::ProxyPort, port);
     }
+    // The same, also for a window already built: its page clients keep the values they were
+    // built with, as a window does until the user opens it again.
+    static void useLoopbackProxy(quint16 port, QObject* window)
+    {
+        useLoopbackProxy(port);
+        for (PageClient* client : window->findChildren<PageClient*>())
+            client->setConnection(storedProxy(), client->account());
+    }
 
     // A subscriber account (the simulator's own by default) reached through that proxy.
     static void useAccount(quint16 proxyPort, const QString& login = QStringLiteral("demo"),
@@ -71,15 +79,15 @@ template <class T, class Window> T* ui(const std::unique_ptr<Window>& window, co
     return ui<T>(window.get(), name);
 }
 
-// True when, once the pending events have run, no transfer of `owner` has a request queued or
+// True when, once the pending events have run, no page client of `owner` has a request queued or
 // under way: what was not started then is never sent, so a test needs no sleep to prove it.
-// False for an owner without transfers, where it would prove nothing.
+// False for an owner without a client, where it would prove nothing.
 inline bool transfersIdle(QObject* owner)
 {
     QCoreApplication::processEvents();
-    const QList<HttpTransfer*> transfers = owner->findChildren<HttpTransfer*>();
-    return !transfers.isEmpty() &&
-           std::none_of(transfers.begin(), transfers.end(), [](HttpTransfer* t) { return t->busy(); });
+    const QList<PageClient*> clients = owner->findChildren<PageClient*>();
+    return !clients.isEmpty() &&
+           std::none_of(clients.begin(), clients.end(), [](PageClient* c) { return c->isBusy(); });
 }
 
 // Answers every modal dialog by accepting it, keeping the alert texts it saw.

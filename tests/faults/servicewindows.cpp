@@ -9,13 +9,13 @@
 #include "line/featuresformimpl.h"
 #include "mail/mailboxcreation.h"
 #include "mail/newemailformimpl.h"
-#include "net/accountpage.h"
 #include "news/networkinformationformimpl.h"
 #include "ratetest/ratefigures.h"
 #include "ratetest/rateformimpl.h"
 #include "telephony/telephonyformimpl.h"
 #include "tvguide/tvformimpl.h"
 #include "widgets/mybutton.h"
+#include "widgets/pagefailure.h"
 
 #include <QListWidget>
 #include <QTest>

@@ -6,7 +6,7 @@
 
 #include "base/settings.h"
 #include "mail/mailboxcreation.h"
-#include "net/httptransfer.h"
+#include "net/pageclient.h"
 
 #include <QPointer>
 #include <QTcpServer>
@@ -32,21 +32,23 @@ QByteArray settingsFile()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
-// What every transfer of a window went through, kept after the window is gone.
+// What every request of a window went through, kept after the window is gone.
 class TransferWatch : public QObject
 {
 public:
     TransferWatch(QWidget* window, int stallMs)
     {
-        for (HttpTransfer* http : window->findChildren<HttpTransfer*>()) {
+        for (PageClient* client : window->findChildren<PageClient*>()) {
             if (stallMs > 0)
-                http->setStallTimeout(stallMs);
-            connect(http, &HttpTransfer::dataReadProgress, this,
-                    [this](int done, int) { largestBody = qMax<qint64>(largestBody, done); });
-            connect(http, &HttpTransfer::done, this, [this, http](bool error) {
+                client->setStallTimeout(stallMs);
+            connect(client, &PageClient::started, this, [this](PageReply* reply) {
+                connect(reply, &PageReply::progress, this,
+                        [this](int done, int) { largestBody = qMax<qint64>(largestBody, done); });
+            });
+            connect(client, &PageClient::finished, this, [this](PageReply* reply) {
                 ++finished;
-                if (error)
-                    errors << http->errorString();
+                if (reply->failed())
+                    errors << reply->errorString();
             });
         }
     }

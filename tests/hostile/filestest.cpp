@@ -68,9 +68,8 @@ void HostileTest::webmailFile()
         name = file.fileName();
         QVERIFY(!name.isEmpty());
         const QFileInfo info(name);
-        QCOMPARE(info.canonicalPath(),
-                 QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).canonicalPath());
-        QVERIFY(info.fileName().startsWith(QLatin1String("Tavlin")));
+        QCOMPARE(info.canonicalPath(), QDir(TemporaryPage::folder()).canonicalPath());
+        QVERIFY(info.fileName().startsWith(QLatin1String("webmail-")));
         QFile written(name);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), page);

@@ -4,14 +4,14 @@
 #include "base/buildconstants.h"
 #include "base/settings.h"
 #include "billing/billingpages.h"
+#include "common/fixtures.h"
 #include "common/testsupport.h"
 #include "mail/mailboxcreation.h"
 #include "net/accountpage.h"
+#include "net/pageclient.h"
 #include "net/rawserver.h"
 #include "telephony/telephonyformimpl.h"
 #include "telephony/telephonypages.h"
-#include "widgets/pagefetch.h"
-#include "common/fixtures.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -109,7 +109,7 @@ void HostileTest::accountQuery()
     Settings::setValue(Settings::Key::AccountLogin, value + QLatin1Char('L'));
     Settings::setPassword(Settings::Key::AccountPassword, value + QLatin1Char('P'));
     const QByteArray received = sentThroughSim(
-        [](HttpTransfer* http) { requestAccountPage(QStringLiteral("/suivi/suivi.pl"), http, nullptr); });
+        [](PageClient& client) { return client.getAccountPage(QStringLiteral("/suivi/suivi.pl")); });
     Fields fields;
     QVERIFY(sentFields(received, Subscriber, "http://" + Subscriber.toLatin1() + "/suivi/suivi.pl?", fields));
     QCOMPARE(fields, (Fields{{"login", sent + 'L'}, {"pass", sent + 'P'}}));
@@ -238,7 +238,7 @@ void HostileTest::telephonyLinks()
     ModalRecorder alerts;
 
     TelephonyFormImpl window;
-    QSignalSpy fetched(window.findChild<PageFetch*>(), &PageFetch::fetched);
+    QSignalSpy fetched(window.findChild<PageClient*>(), &PageClient::finished);
     window.show();
     QTRY_COMPARE_WITH_TIMEOUT(fetched.size(), 3, 10000);
     window.saveConfiguration();

@@ -2,8 +2,7 @@
 
 #include "base/settings.h"
 #include "common/testsupport.h"
-#include "net/httptransfer.h"
-#include "net/webrequest.h"
+#include "net/pageclient.h"
 
 #include <QSignalSpy>
 
@@ -36,16 +35,16 @@ void HostileTest::useSimAsProxy(quint16 port)
 
 QByteArray HostileTest::sentThroughSim(const QString& host, const QString& path)
 {
-    return sentThroughSim([&](HttpTransfer* http) { webRequest(host, path, http, nullptr); });
+    return sentThroughSim([&](PageClient& client) { return client.get(host, path); });
 }
 
-QByteArray HostileTest::sentThroughSim(const std::function<void(HttpTransfer*)>& request)
+QByteArray HostileTest::sentThroughSim(const std::function<PageReply*(PageClient&)>& request)
 {
     useSimAsProxy(m_sim.port());
     m_sim.clearRequests();
-    HttpTransfer http;
-    QSignalSpy done(&http, &HttpTransfer::done);
-    request(&http);
+    // Built after the proxy and account are stored, as a window is.
+    PageClient client(storedProxy(), storedAccount());
+    QSignalSpy done(request(client), &PageReply::finished);
     if (!done.wait(10000))
         return "no reply";
     // Two requests (or none) mean the path split the one that was sent.

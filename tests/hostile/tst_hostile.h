@@ -8,7 +8,8 @@
 #include <functional>
 #include <memory>
 
-class HttpTransfer;
+class PageClient;
+class PageReply;
 
 // Values that try to change what they are put into, through every query, page, file name and
 // IMAP command the program builds from outside text.
@@ -18,7 +19,7 @@ class HostileTest : public QObject
 
 private:
     // The request the simulator received for what `request` queued, through the proxy setting.
-    QByteArray sentThroughSim(const std::function<void(HttpTransfer*)>& request);
+    QByteArray sentThroughSim(const std::function<PageReply*(PageClient&)>& request);
     QByteArray sentThroughSim(const QString& host, const QString& path);
     void useSimAsProxy(quint16 port);
 

@@ -1,4 +1,5 @@
 #include "base/scramble.h"
+#include "base/tempfile.h"
 #include "net/webrequest.h"
 #include "widgets/browser.h"
 

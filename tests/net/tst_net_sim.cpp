@@ -231,7 +231,7 @@ void TestSim::recordsRequestBytes()
     const QString path = QStringLiteral("/test/compte.pl?login=") +
                          encodeQueryValue(QStringLiteral("jdupont")) + QStringLiteral("&pass=") +
                          encodeQueryValue(QStringLiteral("freebox"));
-    webRequest(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path, &http, &buffer);
+    webRequest(&http, storedProxy(), QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path, &buffer);
 
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
     QCOMPARE(done[0][0].toBool(), false);

@@ -1,7 +1,10 @@
 #include "net/httptransfer.h"
+#include "net/pageclient.h"
 #include "net/webrequest.h"
 #include "rawserver.h"
+#include "tools/heldserver.h"
 
+#include "base/buildconstants.h"
 #include "base/settings.h"
 
 #include <QBuffer>
@@ -16,6 +19,37 @@ Q_DECLARE_METATYPE(RawServer::After)
 namespace {
 
 const int Timeout = 5000;
+
+ProxySetting proxyTo(quint16 port)
+{
+    ProxySetting proxy;
+    proxy.on = true;
+    proxy.host = QStringLiteral("127.0.0.1");
+    proxy.port = port;
+    return proxy;
+}
+
+// What a reply said when it finished: it is deleted soon after.
+struct Outcome
+{
+    explicit Outcome(PageReply* reply)
+    {
+        QObject::connect(reply, &PageReply::finished, reply, [this, reply] {
+            finished = true;
+            failed = reply->failed();
+            error = reply->errorString();
+            body = reply->body();
+            page = reply->page();
+            hasPage = reply->hasPage();
+        });
+    }
+    bool finished = false;
+    bool failed = false;
+    QString error;
+    QByteArray body;
+    QString page;
+    bool hasPage = false;
+};
 
 QByteArray getRequest(const QByteArray& target)
 {
@@ -34,7 +68,7 @@ private slots:
 
     void queuedRequestBytes_data();
     void queuedRequestBytes();
-    void proxyReadAtEachCall();
+    void clientKeepsItsValues();
     void bytesOnTheWire();
 
     void bodies_data();
@@ -55,6 +89,13 @@ private slots:
     void progress();
     void abortDropsTheQueue();
     void doneHandlerMayDeleteTheTransfer();
+
+    void clientRepliesAreIndependent();
+    void clientOptionsPerRequest_data();
+    void clientOptionsPerRequest();
+    void clientFailureText();
+    void clientReplyDeletedMidway();
+    void clientDeletedMidway();
 
 private:
     QTemporaryDir m_settingsDir;
@@ -128,8 +169,8 @@ void TestTransfer::queuedRequestBytes()
 
     HttpTransfer http;
     QBuffer buffer;
-    webRequest(QStringLiteral("adsl.example"), QStringLiteral("/suivi/suivi.pl?login=jdupont&pass=abc123"),
-               &http, &buffer, referer);
+    webRequest(&http, storedProxy(), QStringLiteral("adsl.example"),
+               QStringLiteral("/suivi/suivi.pl?login=jdupont&pass=abc123"), &buffer, referer);
 
     const QList<HttpTransfer::QueuedRequest> queued = http.queuedRequests();
     QCOMPARE(queued.size(), 1);
@@ -139,22 +180,29 @@ void TestTransfer::queuedRequestBytes()
     http.abort();
 }
 
-void TestTransfer::proxyReadAtEachCall()
+// A window's client keeps the proxy and the account it was built with: a change of settings
+// applies from the next window on, or once the window hands in new values.
+void TestTransfer::clientKeepsItsValues()
 {
-    HttpTransfer http;
-    webRequest(QStringLiteral("www.example"), QStringLiteral("/version.php"), &http, nullptr);
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("10.1.2.3"));
-    Settings::setValue(Settings::Key::ProxyPort, 8080);
-    webRequest(QStringLiteral("www.example"), QStringLiteral("/version.php"), &http, nullptr);
+    HeldServer server;
+    ProxySetting proxy;
+    proxy.on = true;
+    proxy.host = QStringLiteral("127.0.0.1");
+    proxy.port = server.port();
+    PageClient client(proxy, Account{QStringLiteral("jean"), QStringLiteral("a&b")});
+    Settings::setValue(Settings::Key::UseProxy, false);
+    Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("autre"));
 
-    const QList<HttpTransfer::QueuedRequest> queued = http.queuedRequests();
-    QCOMPARE(queued.size(), 2);
-    QCOMPARE(queued[0].host, QStringLiteral("www.example"));
-    QCOMPARE(queued[0].port, quint16(80));
-    QCOMPARE(queued[1].host, QStringLiteral("10.1.2.3"));
-    QCOMPARE(queued[1].port, quint16(8080));
-    http.abort();
+    client.getAccountPage(QStringLiteral("/suivi/suivi.pl"));
+    QTRY_COMPARE_WITH_TIMEOUT(server.held(), 1, Timeout);
+    const QByteArray first = "http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi.pl?login=jean&pass=a%26b";
+    QCOMPARE(server.targets(), QList<QByteArray>{first});
+
+    client.setConnection(proxy, Account{QStringLiteral("paul"), QString()});
+    client.getAccountPage(QStringLiteral("/suivi/suivi.pl"));
+    QTRY_COMPARE_WITH_TIMEOUT(server.held(), 2, Timeout);
+    QVERIFY(server.targets().contains("http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi.pl?login=paul&pass="));
+    client.abort();
 }
 
 void TestTransfer::bytesOnTheWire()
@@ -168,7 +216,7 @@ void TestTransfer::bytesOnTheWire()
     HttpTransfer http;
     QSignalSpy done(&http, &HttpTransfer::done);
     QBuffer buffer;
-    webRequest(QStringLiteral("www.example"), QStringLiteral("/version.php"), &http, &buffer,
+    webRequest(&http, storedProxy(), QStringLiteral("www.example"), QStringLiteral("/version.php"), &buffer,
                QStringLiteral("http://www.example/"));
 
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
@@ -577,6 +625,172 @@ void TestTransfer::doneHandlerMayDeleteTheTransfer()
     http->get(QStringLiteral("/"), {{"Host", "example.test"}}, &buffer);
     QTRY_COMPARE_WITH_TIMEOUT(destroyed.count(), 1, Timeout);
     QCOMPARE(buffer.data(), QByteArray("ok"));
+}
+
+// One reply failing leaves the other request running; the client is busy until both ended.
+void TestTransfer::clientRepliesAreIndependent()
+{
+    HeldServer server;
+    PageClient client(proxyTo(server.port()));
+    QSignalSpy busy(&client, &PageClient::busyChanged);
+    const Outcome first(client.get(QStringLiteral("www.example"), QStringLiteral("/un.txt")));
+    PageReply* second = client.get(QStringLiteral("www.example"), QStringLiteral("/deux.txt"));
+    QSignalSpy secondProgress(second, &PageReply::progress);
+    const Outcome secondOutcome(second);
+    const QPointer<PageReply> gone(second);
+    QTRY_COMPARE_WITH_TIMEOUT(server.held(), 2, Timeout);
+    QCOMPARE(busy.size(), 1);
+    QVERIFY(client.isBusy());
+
+    server.fail("http://www.example/un.txt");
+    QTRY_VERIFY_WITH_TIMEOUT(first.finished, Timeout);
+    QVERIFY(first.failed);
+    QVERIFY(!first.error.isEmpty());
+    QVERIFY(!first.hasPage);
+    QVERIFY(!secondOutcome.finished);
+    QVERIFY(client.isBusy());
+
+    server.answer("http://www.example/deux.txt", "d\xe9j\xe0");
+    QTRY_VERIFY_WITH_TIMEOUT(secondOutcome.finished, Timeout);
+    QVERIFY(!secondOutcome.failed);
+    QCOMPARE(secondOutcome.error, QString());
+    QCOMPARE(secondOutcome.body, QByteArray("d\xe9j\xe0"));
+    QCOMPARE(secondOutcome.page, QStringLiteral("déjà"));
+    QVERIFY(secondOutcome.hasPage);
+    QCOMPARE(secondProgress.last(), (QList<QVariant>{4, 4}));
+    QVERIFY(!client.isBusy());
+    QCOMPARE(busy.size(), 2);
+    QCOMPARE(busy[0][0].toBool(), true);
+    QCOMPARE(busy[1][0].toBool(), false);
+
+    // Finished replies go away on their own.
+    QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), Timeout);
+}
+
+void TestTransfer::clientOptionsPerRequest_data()
+{
+    QTest::addColumn<qint64>("maxBody"); // 0: the default
+    QTest::addColumn<int>("deadlineMs"); // 0: the default
+    QTest::addColumn<bool>("discard");
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("defaults") << qint64(0) << 0 << false << true << QString() << QByteArray("quatre");
+    QTest::newRow("body at its limit")
+        << qint64(6) << 0 << false << true << QString() << QByteArray("quatre");
+    QTest::newRow("body past its limit")
+        << qint64(5) << 0 << false << true << QStringLiteral("Réponse du serveur trop volumineuse")
+        << QByteArray();
+    QTest::newRow("body discarded") << qint64(0) << 0 << true << true << QString() << QByteArray();
+    QTest::newRow("deadline passed") << qint64(0) << 200 << false << false
+                                     << QStringLiteral("Le serveur met trop de temps à répondre")
+                                     << QByteArray();
+}
+
+// Options change only their own request: the one sent beside it with the defaults keeps its
+// body, and its deadline.
+void TestTransfer::clientOptionsPerRequest()
+{
+    QFETCH(qint64, maxBody);
+    QFETCH(int, deadlineMs);
+    QFETCH(bool, discard);
+    QFETCH(bool, answered);
+    QFETCH(QString, error);
+    QFETCH(QByteArray, body);
+    HeldServer server;
+    PageClient client(proxyTo(server.port()));
+    RequestOptions options;
+    if (maxBody > 0)
+        options.maxBodySize = maxBody;
+    if (deadlineMs > 0)
+        options.deadlineMs = deadlineMs;
+    options.discardBody = discard;
+    PageReply* triedReply = client.get(QStringLiteral("www.example"), QStringLiteral("/essai"), options);
+    QSignalSpy triedProgress(triedReply, &PageReply::progress);
+    const Outcome tried(triedReply);
+    const Outcome plain(client.get(QStringLiteral("www.example"), QStringLiteral("/simple")));
+    QTRY_COMPARE_WITH_TIMEOUT(server.held(), 2, Timeout);
+    if (answered)
+        server.answer("http://www.example/essai", "quatre");
+    QTRY_VERIFY_WITH_TIMEOUT(tried.finished, Timeout);
+    QCOMPARE(tried.failed, !error.isEmpty());
+    QCOMPARE(tried.error, error);
+    QCOMPARE(tried.body, body);
+    if (discard)
+        QCOMPARE(triedProgress.last(), (QList<QVariant>{6, 6}));
+
+    QVERIFY(!plain.finished);
+    server.answer("http://www.example/simple", "quatre");
+    QTRY_VERIFY_WITH_TIMEOUT(plain.finished, Timeout);
+    QVERIFY(!plain.failed);
+    QCOMPARE(plain.body, QByteArray("quatre"));
+}
+
+void TestTransfer::clientFailureText()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    PageClient client(proxyTo(port));
+    QSignalSpy busy(&client, &PageClient::busyChanged);
+    QSignalSpy clientDone(&client, &PageClient::finished);
+    const Outcome reply(client.get(QStringLiteral("www.example"), QStringLiteral("/version.php")));
+    QTRY_VERIFY_WITH_TIMEOUT(reply.finished, Timeout);
+    QVERIFY(reply.failed);
+    QCOMPARE(reply.error, QStringLiteral("Connexion refusée par le serveur"));
+    QCOMPARE(reply.body, QByteArray());
+    QVERIFY(!reply.hasPage);
+    QCOMPARE(clientDone.size(), 1);
+    QCOMPARE(busy.size(), 2);
+    QVERIFY(!client.isBusy());
+}
+
+// Deleting a reply cancels its request only; the client stays usable.
+void TestTransfer::clientReplyDeletedMidway()
+{
+    HeldServer server;
+    PageClient client(proxyTo(server.port()));
+    QSignalSpy busy(&client, &PageClient::busyChanged);
+    QSignalSpy finished(&client, &PageClient::finished);
+    auto* dropped = client.get(QStringLiteral("www.example"), QStringLiteral("/abandon"));
+    const Outcome kept(client.get(QStringLiteral("www.example"), QStringLiteral("/garde")));
+    QTRY_COMPARE_WITH_TIMEOUT(server.held(), 2, Timeout);
+    delete dropped;
+    QVERIFY(client.isBusy());
+    QCOMPARE(busy.size(), 1);
+    server.answer("http://www.example/garde", "ok");
+    QTRY_VERIFY_WITH_TIMEOUT(kept.finished, Timeout);
+    QCOMPARE(kept.body, QByteArray("ok"));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(busy.size(), 2);
+
+    // The last reply deleted makes the client idle at once; the next request still goes out.
+    auto* last = client.get(QStringLiteral("www.example"), QStringLiteral("/dernier"));
+    QCOMPARE(busy.size(), 3);
+    delete last;
+    QCOMPARE(busy.size(), 4);
+    QCOMPARE(busy[3][0].toBool(), false);
+    QVERIFY(!client.isBusy());
+    const Outcome again(client.get(QStringLiteral("www.example"), QStringLiteral("/encore")));
+    QTRY_VERIFY_WITH_TIMEOUT(server.targets().contains("http://www.example/encore"), Timeout);
+    server.answer("http://www.example/encore", "oui");
+    QTRY_VERIFY_WITH_TIMEOUT(again.finished, Timeout);
+    QCOMPARE(again.body, QByteArray("oui"));
+    QCOMPARE(finished.size(), 2);
+}
+
+// A window closed while its pages load takes its client and their replies with it.
+void TestTransfer::clientDeletedMidway()
+{
+    HeldServer server;
+    auto* client = new PageClient(proxyTo(server.port()));
+    QSignalSpy busy(client, &PageClient::busyChanged);
+    const QPointer<PageReply> reply = client->get(QStringLiteral("www.example"), QStringLiteral("/x"));
+    QTRY_COMPARE_WITH_TIMEOUT(server.held(), 1, Timeout);
+    delete client;
+    QVERIFY(reply.isNull());
 }
 
 QTEST_MAIN(TestTransfer)

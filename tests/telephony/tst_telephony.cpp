@@ -58,6 +58,8 @@ private slots:
     void serviceQuery_data();
     void serviceQuery();
     void notificationSettings();
+    void pagesComplete_data();
+    void pagesComplete();
     void notificationQuery();
     void messages_data();
     void messages();
@@ -255,6 +257,43 @@ void TestTelephony::notificationSettings()
     QCOMPARE(settings.types, (std::array<int, 4>{{1, 2, -1, 0}}));
     QCOMPARE(settings.emails,
              (std::array<QString, 4>{{"jean.dupont@free.fr", "standard@exemple.fr", "", ""}}));
+}
+
+void TestTelephony::pagesComplete_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("notification");
+    QTest::addColumn<bool>("complete");
+
+    const QString service = fixture(QStringLiteral("service.html"));
+    const QString notification = fixture(QStringLiteral("notification.html"));
+    QTest::newRow("service page") << service << false << true;
+    QTest::newRow("service page without a check box")
+        << QString(service).remove(
+               QStringLiteral(R"(<input name="identite" type="checkbox" value="identite">)"))
+        << false << false;
+    QTest::newRow("service page without the last check box")
+        << QString(service).replace(QStringLiteral(R"(name="transrep")"), QStringLiteral(R"(name="autre")"))
+        << false << false;
+    // The provider's pages leave some numbers out: read as empty, they are no reason to refuse.
+    QTest::newRow("service page without a number")
+        << QString(service).replace(QStringLiteral(R"(name="nonrep")"), QStringLiteral(R"(name="autre")"))
+        << false << true;
+    QTest::newRow("not the service page") << QStringLiteral("<html>404</html>") << false << false;
+    QTest::newRow("notification page") << notification << true << true;
+    QTest::newRow("notification page without a select")
+        << QString(notification).replace(QStringLiteral(R"(<select name="type4")"), QStringLiteral("<select"))
+        << true << false;
+    QTest::newRow("not the notification page") << QStringLiteral("<html>404</html>") << true << false;
+}
+
+void TestTelephony::pagesComplete()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, notification);
+    QFETCH(bool, complete);
+    QCOMPARE(notification ? readNotificationSettings(page).complete : readServiceOptions(page).complete,
+             complete);
 }
 
 void TestTelephony::notificationQuery()

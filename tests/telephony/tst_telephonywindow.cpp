@@ -1,19 +1,32 @@
 #include "app/mainformimpl.h"
 #include "base/buildconstants.h"
 #include "base/settings.h"
+#include "common/fixtures.h"
 #include "common/testsupport.h"
 #include "common/urlcatcher.h"
-#include "net/accountpage.h"
+#include "net/pageclient.h"
+#include "net/rawserver.h"
 #include "providersim.h"
 #include "telephony/telephonyformimpl.h"
-#include "widgets/pagefetch.h"
+#include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 #include "widgets/windowopener.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTextBrowser>
+
+namespace {
+
+QByteArray fixtureBytes(const char* name)
+{
+    QFile file(fixturePath(QStringLiteral("telephony/") + QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 class TestTelephonyWindow : public QObject
 {
@@ -35,11 +48,8 @@ class TestTelephonyWindow : public QObject
     // Waits until the window has handled `replies` more replies (pages or failures).
     static bool handle(TelephonyFormImpl* window, int replies)
     {
-        auto* fetch = window->findChild<PageFetch*>();
-        QSignalSpy fetched(fetch, &PageFetch::fetched);
-        QSignalSpy failed(fetch, &PageFetch::failed);
-        return QTest::qWaitFor([&] { return fetched.size() + failed.size() >= replies; }, 5000) &&
-               fetched.size() + failed.size() == replies;
+        QSignalSpy handled(window->findChild<PageClient*>(), &PageClient::finished);
+        return QTest::qWaitFor([&] { return handled.size() >= replies; }, 5000) && handled.size() == replies;
     }
 
     // A window shown and loaded from the simulator.
@@ -115,7 +125,8 @@ private slots:
                                ui<QComboBox>(window, "mpType2Combo")->currentIndex(),
                                ui<QComboBox>(window, "mpType3Combo")->currentIndex(),
                                ui<QComboBox>(window, "mpType4Combo")->currentIndex()};
-        QCOMPARE(types, (QList<int>{1, 2, -1, 0}));
+        // The third select has no option selected: it shows its first, as a browser does.
+        QCOMPARE(types, (QList<int>{1, 2, 0, 0}));
         QCOMPARE(ui<QLineEdit>(window, "mpEmail1Edit")->text(), QStringLiteral("jean.dupont@free.fr"));
         for (QWidget* hidden : {static_cast<QWidget*>(ui<QComboBox>(window, "mpType1Combo")),
                                 static_cast<QWidget*>(ui<QLineEdit>(window, "mpEmail4Edit")),
@@ -131,13 +142,16 @@ private slots:
         QVERIFY(shows(ui<QPushButton>(window, "mpAbsentChkBox"), QStringLiteral("off.png")));
         QCOMPARE(colourOf(ui<QPushButton>(window, "mpAbsentChkBox")), QColor(196, 0, 0));
 
-        // Closing only hides it; showing it again keeps what was read and reads nothing.
+        // Closing only hides it. A toggle not saved is not the line's state: showing the window
+        // again reads the pages again, and the toggle shows the line's state.
+        ui<QPushButton>(window, "mpAbsentChkBox")->setChecked(true);
         QTest::mouseClick(ui<MyButton>(window, "mpQuitButton"), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!window.isVisible());
         QVERIFY(!window.testAttribute(Qt::WA_DeleteOnClose));
         window.show();
-        QVERIFY(transfersIdle(&window));
-        QCOMPARE(m_sim.requests().size(), 3);
+        QVERIFY(handle(&window, 3));
+        QCOMPARE(m_sim.requests().size(), 6);
+        QVERIFY(!ui<QPushButton>(window, "mpAbsentChkBox")->isChecked());
         QVERIFY(ui<QPushButton>(window, "mpTransRepChkBox")->isChecked());
     }
 
@@ -180,7 +194,7 @@ private slots:
 
         const QString notification =
             QStringLiteral("type1=1&email1=jean.dupont%40free.fr&type2=2&email2=jean.dupont%40free.fr"
-                           "&type3=-1&email3=&type4=0&email4=&id=48213");
+                           "&type3=0&email3=&type4=0&email4=&id=48213");
         const QString saved = QStringLiteral("Données sauvegardées.");
         QTest::newRow("as read") << QList<int>(9, -1) << QStringList(5, QString()) << m_serviceAsRead
                                  << notification << saved;
@@ -280,11 +294,79 @@ private slots:
         QVERIFY(ui<QPushButton>(window, "mpTransRepChkBox")->isChecked());
     }
 
+    void incompletePages_data()
+    {
+        QTest::addColumn<QByteArray>("index");
+        QTest::addColumn<QByteArray>("service");
+        QTest::addColumn<QByteArray>("notification"); // empty: never asked for
+        QTest::addColumn<int>("loadRequests");
+        QTest::addColumn<bool>("loads");
+
+        const QByteArray index = fixtureBytes("index.html");
+        const QByteArray service = fixtureBytes("service.html");
+        const QByteArray notification = fixtureBytes("notification.html");
+        QByteArray noLink = index;
+        noLink.replace("notification_tel.pl?id=", "autre.pl?id=");
+        QByteArray noCheckBox = service;
+        noCheckBox.replace(R"(<input name="identite" type="checkbox" value="identite">)", "");
+        QByteArray noSelect = notification;
+        noSelect.replace(R"(<select name="type2")", R"(<select name="autre")");
+
+        QTest::newRow("every page whole") << index << service << notification << 3 << true;
+        QTest::newRow("no notification link") << noLink << service << QByteArray() << 2 << true;
+        QTest::newRow("a check box missing") << index << noCheckBox << notification << 2 << false;
+        QTest::newRow("a select missing") << index << service << noSelect << 3 << false;
+    }
+
+    // Only what was read is saved: a page that lacks an expected option makes the load fail,
+    // and a notification page never read is never saved.
+    void incompletePages()
+    {
+        QFETCH(QByteArray, index);
+        QFETCH(QByteArray, service);
+        QFETCH(QByteArray, notification);
+        QFETCH(int, loadRequests);
+        QFETCH(bool, loads);
+        RawServer server;
+        for (const QByteArray& page :
+             {index, service, notification, QByteArray("<html>ok</html>"), QByteArray("<html>ok</html>")}) {
+            if (!page.isEmpty())
+                server.addReply("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(page.size()) +
+                                "\r\n\r\n" + page);
+        }
+        useAccount(QStringLiteral("demo"), QStringLiteral("freebox"), server.port());
+        ModalRecorder recorder;
+        TelephonyFormImpl window;
+        window.show();
+        QVERIFY(handle(&window, loadRequests));
+        QCOMPARE(server.requests.size(), loadRequests);
+        if (!loads) {
+            QCOMPARE(recorder.texts, QStringList{providerUnavailableMessage()});
+            QVERIFY(!window.isVisible());
+            window.saveConfiguration();
+            QVERIFY(transfersIdle(&window));
+            QCOMPARE(server.requests.size(), loadRequests);
+            return;
+        }
+        QVERIFY(recorder.texts.isEmpty());
+        if (notification.isEmpty())
+            QVERIFY(ui<QTextBrowser>(window, "mpMessagesBrowser")->toPlainText().trimmed().isEmpty());
+
+        window.saveConfiguration();
+        const int saves = notification.isEmpty() ? 1 : 2;
+        QVERIFY(handle(&window, saves));
+        QCOMPARE(server.requests.size(), loadRequests + saves);
+        QVERIFY(server.requests.last().contains(notification.isEmpty() ? "/adminservice_valid.pl?"
+                                                                       : "/notification_tel_valid.pl?"));
+        QCOMPARE(recorder.texts, QStringList{QStringLiteral("Données sauvegardées.")});
+        QVERIFY(!window.isVisible());
+    }
+
     void saveTransferFails()
     {
         std::unique_ptr<TelephonyFormImpl> window = loaded();
         QVERIFY(window);
-        Settings::setValue(Settings::Key::ProxyPort, QString::number(m_closedPort));
+        TestEnvironment::useLoopbackProxy(m_closedPort, window.get());
         ModalRecorder recorder;
         window->saveConfiguration();
         QVERIFY(handle(window.get(), 1));

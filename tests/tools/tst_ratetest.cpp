@@ -340,14 +340,14 @@ void RateTest::failureClosesWindow()
     QCOMPARE(modals.texts, QStringList{QStringLiteral("Impossible de contacter le serveur.")});
 }
 
-// The signals are connected once for the window's life: a second test reports once too.
+// A second test on the same window reports its failure once too.
 void RateTest::failureOnSecondTestAlertsOnce()
 {
     ModalRecorder modals;
     QPointer<RateFormImpl> window = openWindow();
     startTest(window, 2000);
     QTRY_VERIFY_WITH_TIMEOUT(ui<MyButton>(window, "mpStartButton")->isEnabled(), Timeout);
-    TestEnvironment::useLoopbackProxy(closedPort());
+    TestEnvironment::useLoopbackProxy(closedPort(), window);
     startTest(window, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
     QCOMPARE(modals.texts, QStringList{QStringLiteral("Impossible de contacter le serveur.")});

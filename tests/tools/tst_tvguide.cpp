@@ -329,7 +329,7 @@ void TvGuideTest::transferFailureKeepsText()
     ModalRecorder modals;
     QTcpServer closed;
     closed.listen(QHostAddress::LocalHost);
-    TestEnvironment::useLoopbackProxy(closed.serverPort());
+    TestEnvironment::useLoopbackProxy(closed.serverPort(), window);
     closed.close();
     click(window, QStringLiteral("mpOKButton"));
     QTRY_COMPARE_WITH_TIMEOUT(modals.texts.size(), 1, Timeout);

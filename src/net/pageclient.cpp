@@ -1,0 +1,123 @@
+#include "net/pageclient.h"
+
+#include "base/buildconstants.h"
+
+#include <QPointer>
+
+PageReply::PageReply(PageClient* client) : QObject(client), m_client(client) {}
+
+PageReply::~PageReply()
+{
+    if (m_client && m_http)
+        m_client->cancel(this);
+}
+
+PageClient::PageClient(const ProxySetting& proxy, const Account& account, QObject* parent)
+    : QObject(parent), m_proxy(proxy), m_account(account)
+{
+    // Most windows ask one page at a time: their one transfer is there from the start.
+    idleTransfer();
+}
+
+PageClient::~PageClient()
+{
+    // The replies go with us, as our children: they have no one left to tell.
+    for (auto it = m_running.cbegin(); it != m_running.cend(); ++it) {
+        it.key()->abort();
+        it.value()->m_client = nullptr;
+        it.value()->m_http = nullptr;
+    }
+    m_running.clear();
+}
+
+void PageClient::setConnection(const ProxySetting& proxy, const Account& account)
+{
+    m_proxy = proxy;
+    m_account = account;
+}
+
+void PageClient::setStallTimeout(int ms)
+{
+    m_stallMs = ms;
+    for (HttpTransfer* http : std::as_const(m_transfers))
+        http->setStallTimeout(ms);
+}
+
+HttpTransfer* PageClient::idleTransfer()
+{
+    for (HttpTransfer* http : std::as_const(m_transfers)) {
+        if (!m_running.contains(http))
+            return http;
+    }
+    auto* http = new HttpTransfer(this);
+    http->setStallTimeout(m_stallMs);
+    connect(http, &HttpTransfer::done, this, [this, http](bool error) { onDone(http, error); });
+    connect(http, &HttpTransfer::dataReadProgress, this, [this, http](int done, int total) {
+        if (PageReply* reply = m_running.value(http))
+            emit reply->progress(done, total);
+    });
+    m_transfers.append(http);
+    return http;
+}
+
+PageReply* PageClient::get(const QString& host, const QString& path, const RequestOptions& options)
+{
+    HttpTransfer* http = idleTransfer();
+    http->setMaxBodySize(options.maxBodySize);
+    http->setDeadline(options.deadlineMs);
+    auto* reply = new PageReply(this);
+    reply->m_http = http;
+    const bool wasIdle = m_running.isEmpty();
+    m_running.insert(http, reply);
+    webRequest(http, m_proxy, host, path, options.discardBody ? nullptr : &reply->m_body, options.referer);
+    if (wasIdle)
+        emit busyChanged(true);
+    emit started(reply);
+    return reply;
+}
+
+PageReply* PageClient::getAccountPage(const QString& path, const RequestOptions& options)
+{
+    return get(QStringLiteral(TAVLIN_SUBSCRIBER_HOST),
+               path + accountQuery(m_account.login, m_account.password), options);
+}
+
+void PageClient::abort()
+{
+    const QList<PageReply*> running = m_running.values();
+    for (PageReply* reply : running)
+        delete reply;
+}
+
+void PageClient::onDone(HttpTransfer* http, bool error)
+{
+    QPointer<PageReply> reply = m_running.take(http);
+    if (!reply)
+        return;
+    reply->m_http = nullptr;
+    reply->m_finished = true;
+    reply->m_failed = error;
+    if (error)
+        reply->m_errorString = http->errorString();
+    const QPointer<PageClient> self(this);
+    if (m_running.isEmpty())
+        emit busyChanged(false);
+    if (reply)
+        emit reply->finished();
+    if (self && reply)
+        emit finished(reply);
+    if (reply)
+        reply->deleteLater();
+}
+
+void PageClient::cancel(PageReply* reply)
+{
+    HttpTransfer* http = reply->m_http;
+    reply->m_http = nullptr;
+    m_running.remove(http);
+    http->abort();
+    if (m_running.isEmpty())
+        emit busyChanged(false);
+}
+
+#include "moc_pageclient.cpp"
