@@ -7,6 +7,7 @@ qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-sqlite
 libhttp-parser-dev
 fonts-dejavu-core
 xvfb xauth xdotool x11-utils trayer dbus-daemon libxcb1-dev libxcb-xfixes0-dev
+weston qt6-wayland
 desktop-file-utils appstream imagemagick dpkg-dev file curl
 dovecot-imapd openssl
 qtkeychain-qt6-dev gnome-keyring libsecret-tools
