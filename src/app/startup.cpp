@@ -9,6 +9,7 @@
 #include "mail/desktopnotifier.h"
 #include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
+#include "mail/mailidle.h"
 #include "mail/notifierformimpl.h"
 #include "mail/unreadmail.h"
 #include "mail/webmail.h"
@@ -49,6 +50,7 @@ Startup::Startup()
 Startup::~Startup()
 {
     m_mailChecker->stop();
+    m_mailIdle->stop();
     // A password the keyring has not confirmed yet stays in the file until the next run.
     Settings::flushSecrets();
     m_trayIcon.reset();
@@ -68,7 +70,15 @@ void Startup::createMailChecker()
     QObject::connect(
         m_mailChecker.get(), &MailChecker::secureServerSeen, m_mainWindow.get(),
         [](const QString& server) { Settings::setValue(Settings::Key::imapSecure(server), true); });
+    IdleSession::Options idle;
+    idle.address = address.isEmpty() ? QStringLiteral(TAVLIN_IMAP_HOST) : address;
+    idle.port = port > 0 && port < 65536 ? quint16(port) : quint16(TAVLIN_IMAP_PORT);
+    idle.requireTls = Settings::boolean(Settings::Key::imapSecure(m_mailChecker->server()));
+    m_mailIdle = std::make_unique<MailIdle>(idle);
+    QObject::connect(m_mailChecker.get(), &MailChecker::secureServerSeen, m_mailIdle.get(),
+                     [this] { m_mailIdle->setRequireTls(true); });
     UnreadMail* model = m_unreadMail.get();
+    QObject::connect(m_mailIdle.get(), &MailIdle::counted, model, &UnreadMail::update);
     QObject::connect(m_mailChecker.get(), &MailChecker::mailboxChecked, model, &UnreadMail::record);
     QObject::connect(m_mailChecker.get(), &MailChecker::passFinished, model, &UnreadMail::finishPass);
     QObject::connect(model, &UnreadMail::passFinished, m_mainWindow.get(),
@@ -83,14 +93,19 @@ void Startup::createMailChecker()
 void Startup::followSettings()
 {
     MailChecker* checker = m_mailChecker.get();
+    MailIdle* idle = m_mailIdle.get();
     UnreadMail* model = m_unreadMail.get();
-    auto apply = [checker, model] {
-        checker->setMailboxes(MailAccounts::credentials());
+    auto apply = [checker, idle, model] {
+        const QList<MailboxCredentials> mailboxes = MailAccounts::credentials();
+        checker->setMailboxes(mailboxes);
         const bool on = Settings::boolean(Settings::Key::Notification);
-        if (on && !checker->isRunning() && Settings::secretsLoaded()) {
-            checker->start();
+        if (on && Settings::secretsLoaded()) {
+            if (!checker->isRunning())
+                checker->start();
+            idle->watch(mailboxes);
         } else if (!on && checker->isRunning()) {
             checker->stop();
+            idle->stop();
             model->clear();
         }
     };

@@ -8,6 +8,7 @@
 
 class DesktopNotifier;
 class MailChecker;
+class MailIdle;
 class MainFormImpl;
 class NotifierFormImpl;
 class QMenu;
@@ -31,6 +32,7 @@ public:
     // Made on first use: the first frame does not wait for it.
     NotifierFormImpl* notifier();
     MailChecker* mailChecker() const { return m_mailChecker.get(); }
+    MailIdle* mailIdle() const { return m_mailIdle.get(); }
     UnreadMail* unreadMail() const { return m_unreadMail.get(); }
     DesktopNotifier* desktopNotifier() const { return m_desktopNotifier.get(); }
 
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<NotifierFormImpl> m_notifier;
     std::unique_ptr<DesktopNotifier> m_desktopNotifier;
     std::unique_ptr<MailChecker> m_mailChecker;
+    std::unique_ptr<MailIdle> m_mailIdle;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<QMenu> m_mailMenu;
     std::unique_ptr<TrayIcon> m_trayIcon;

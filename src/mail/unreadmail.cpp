@@ -1,5 +1,7 @@
 #include "mail/unreadmail.h"
 
+#include <algorithm>
+
 QList<QPair<QString, int>> UnreadMail::unread() const
 {
     QList<QPair<QString, int>> out;
@@ -39,6 +41,21 @@ void UnreadMail::finishPass()
 {
     m_mailboxes = std::exchange(m_pass, {});
     emit passFinished(unread());
+    emit changed();
+}
+
+void UnreadMail::update(const QString& login, int unread)
+{
+    auto it = std::find_if(m_mailboxes.begin(), m_mailboxes.end(),
+                           [&login](const Mailbox& mailbox) { return mailbox.login == login; });
+    const int before = it == m_mailboxes.end() ? 0 : it->unread;
+    if (it == m_mailboxes.end())
+        it = m_mailboxes.insert(m_mailboxes.end(), {login, 0, QString(), QDateTime()});
+    it->unread = unread;
+    it->failure.clear();
+    it->checked = QDateTime::currentDateTime();
+    if (unread > before)
+        emit passFinished(this->unread());
     emit changed();
 }
 

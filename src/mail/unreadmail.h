@@ -36,6 +36,9 @@ public:
 
     void record(const QString& login, int unread, const QString& failure);
     void finishPass();
+    // A count between passes (from a mailbox watched with IDLE). A rise is announced like a
+    // pass; a fall (mail read elsewhere) only updates what shows.
+    void update(const QString& login, int unread);
     // The checker was switched off: nothing is known any more.
     void clear();
 

@@ -74,6 +74,8 @@ default_login_user = $LOGIN_USER
 default_internal_user = $INTERNAL_USER
 default_internal_group = $INTERNAL_GROUP
 mail_location = maildir:~/Maildir
+# No "still here" while a client idles, so that a minute without traffic can be measured.
+imap_idle_notify_interval = 10 mins
 passdb {
   driver = passwd-file
   args = scheme=PLAIN $WORK/passwd

@@ -61,6 +61,11 @@ private slots:
     void dovecotDroppedMidSession();
     void dovecotPassFillsThePopup();
 
+    // New mail within seconds, with IDLE.
+    void idleAnnouncesNewMail();
+    void idleRenewsAndRespectsTheServer_data();
+    void idleRenewsAndRespectsTheServer();
+
     // The popup and the tray badge.
     void popupLines_data();
     void popupLines();
