@@ -44,6 +44,7 @@ public slots:
     void openMailBox(int index);
     void showNetworkInformation();
     void showParentalControl();
+    void showHistory();
     void setInfoText(const QString& text);
 
 private slots:

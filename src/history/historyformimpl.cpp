@@ -1,0 +1,258 @@
+#include "history/historyformimpl.h"
+
+#include "history/historystore.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/frameless.h"
+#include "widgets/modal.h"
+
+#include <QAbstractTableModel>
+#include <QChart>
+#include <QDateTimeAxis>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineSeries>
+#include <QStandardPaths>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// A read-only table whose cells come from a function of (row, column).
+class CellModel : public QAbstractTableModel
+{
+public:
+    using Cell = std::function<QString(int, int)>;
+    CellModel(const QStringList& headers, int rows, Cell cell, QObject* parent)
+        : QAbstractTableModel(parent), m_headers(headers), m_rows(rows), m_cell(std::move(cell))
+    {
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex& parent) const override
+    {
+        return parent.isValid() ? 0 : int(m_headers.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole)
+            return m_cell(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole)
+            return int(index.column() == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                           : Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+            return m_headers.value(section);
+        return QVariant();
+    }
+
+private:
+    QStringList m_headers;
+    int m_rows;
+    Cell m_cell;
+};
+
+const QColor downColour(0x1a, 0x63, 0xcf);
+const QColor upColour(0x2e, 0xa0, 0x5a);
+const QColor marginColour(0xe0, 0x7b, 0x16);
+
+QLineSeries* addSeries(QChart* chart, const QString& name, const QColor& colour)
+{
+    auto* series = new QLineSeries(chart);
+    series->setName(name);
+    series->setPen(QPen(colour, 1.6));
+    chart->addSeries(series);
+    return series;
+}
+
+QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment side)
+{
+    auto* axis = new QValueAxis(chart);
+    axis->setTitleText(title);
+    axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setMin(0);
+    chart->addAxis(axis, side);
+    return axis;
+}
+
+QChart* newChart(QChartView* view)
+{
+    auto* chart = new QChart();
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setBackgroundRoundness(0);
+    chart->legend()->setAlignment(Qt::AlignTop);
+    view->setChart(chart);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setFrameShape(QFrame::NoFrame);
+    return chart;
+}
+
+void attach(QLineSeries* series, QDateTimeAxis* time, QValueAxis* values)
+{
+    series->attachAxis(time);
+    series->attachAxis(values);
+}
+
+double maxY(const QVector<QPointF>& points)
+{
+    double top = 0;
+    for (const QPointF& p : points)
+        top = std::max(top, p.y());
+    return top;
+}
+
+// The visible stretch of time: the range, or from the first point when everything is shown.
+void setTimeSpan(QDateTimeAxis* axis, HistoryView::Range range, const QVector<QPointF>& points)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime from = HistoryView::rangeStart(range, now);
+    if (!from.isValid())
+        from =
+            points.isEmpty() ? now.addMonths(-1) : QDateTime::fromMSecsSinceEpoch(qint64(points.first().x()));
+    axis->setRange(from, now);
+    axis->setFormat(range == HistoryView::Range::Month ? QStringLiteral("dd/MM") : QStringLiteral("MM/yyyy"));
+}
+
+void fitTable(QTableView* table)
+{
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->verticalHeader()->setDefaultSectionSize(20);
+}
+
+} // namespace
+
+HistoryFormImpl::HistoryFormImpl(QWidget* parent, HistoryStore* store) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("HistoryFormImpl"));
+    m_ui.setupUi(this);
+    Frameless::setupWindow(this, QStringLiteral("historique_fond.png"), true);
+    HistoryStore& history = store ? *store : HistoryStore::shared();
+    m_readings = history.readings();
+    m_rates = history.rates();
+
+    connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
+    connect(m_ui.mpLinePageButton, qOverload<>(&MyButton::clicked), this, [this] { showPage(0); });
+    connect(m_ui.mpRatePageButton, qOverload<>(&MyButton::clicked), this, [this] { showPage(1); });
+    connect(m_ui.mpMonthButton, qOverload<>(&MyButton::clicked), this,
+            [this] { showRange(HistoryView::Range::Month); });
+    connect(m_ui.mpYearButton, qOverload<>(&MyButton::clicked), this,
+            [this] { showRange(HistoryView::Range::Year); });
+    connect(m_ui.mpAllButton, qOverload<>(&MyButton::clicked), this,
+            [this] { showRange(HistoryView::Range::All); });
+    connect(m_ui.mpExportButton, qOverload<>(&MyButton::clicked), this, &HistoryFormImpl::exportReadings);
+
+    const QVector<LineReading>& readings = m_readings;
+    m_ui.mpLineTable->setModel(new CellModel(
+        HistoryView::readingHeaders(), int(readings.size()),
+        [&readings](int row, int column) { return HistoryView::readingCell(readings.at(row), column); },
+        this));
+    const QVector<RateReading>& rates = m_rates;
+    m_ui.mpRateTable->setModel(new CellModel(
+        HistoryView::rateHeaders(), int(rates.size()),
+        [&rates](int row, int column) { return HistoryView::rateCell(rates.at(row), column); }, this));
+    fitTable(m_ui.mpLineTable);
+    fitTable(m_ui.mpRateTable);
+    buildLineChart();
+    buildRateChart();
+    showPage(0);
+    showRange(m_range);
+}
+
+void HistoryFormImpl::buildLineChart()
+{
+    QChart* chart = newChart(m_ui.mpLineChart);
+    m_down = addSeries(chart, QStringLiteral("Débit ATM descendant (kbit/s)"), downColour);
+    m_up = addSeries(chart, QStringLiteral("Débit ATM montant (kbit/s)"), upColour);
+    m_margin = addSeries(chart, QStringLiteral("Marge de bruit (dB)"), marginColour);
+    m_lineAxes.time = new QDateTimeAxis(chart);
+    chart->addAxis(m_lineAxes.time, Qt::AlignBottom);
+    m_lineAxes.left = valueAxis(chart, QStringLiteral("kbit/s"), Qt::AlignLeft);
+    m_lineAxes.right = valueAxis(chart, QStringLiteral("dB"), Qt::AlignRight);
+    attach(m_down, m_lineAxes.time, m_lineAxes.left);
+    attach(m_up, m_lineAxes.time, m_lineAxes.left);
+    attach(m_margin, m_lineAxes.time, m_lineAxes.right);
+    if (m_readings.isEmpty())
+        chart->setTitle(
+            QStringLiteral("Aucun relevé pour l'instant : ouvrez les caractéristiques de ligne."));
+}
+
+void HistoryFormImpl::buildRateChart()
+{
+    QChart* chart = newChart(m_ui.mpRateChart);
+    m_rate = addSeries(chart, QStringLiteral("Débit mesuré (kbit/s)"), downColour);
+    m_rateAxes.time = new QDateTimeAxis(chart);
+    chart->addAxis(m_rateAxes.time, Qt::AlignBottom);
+    m_rateAxes.left = valueAxis(chart, QStringLiteral("kbit/s"), Qt::AlignLeft);
+    attach(m_rate, m_rateAxes.time, m_rateAxes.left);
+    if (m_rates.isEmpty())
+        chart->setTitle(QStringLiteral("Aucune mesure pour l'instant : lancez le test du débit."));
+}
+
+void HistoryFormImpl::showPage(int page)
+{
+    m_ui.mpPages->setCurrentIndex(page);
+    m_ui.mpLinePageButton->setPixmap(page == 0 ? QStringLiteral("historique_ligne_actif.png")
+                                               : QStringLiteral("historique_ligne.png"));
+    m_ui.mpRatePageButton->setPixmap(page == 1 ? QStringLiteral("historique_debit_actif.png")
+                                               : QStringLiteral("historique_debit.png"));
+    // The readings are the line's: only its page exports them.
+    m_ui.mpExportButton->setVisible(page == 0);
+}
+
+void HistoryFormImpl::showRange(HistoryView::Range range)
+{
+    using HistoryView::Range;
+    m_range = range;
+    const struct
+    {
+        MyButton* button;
+        Range range;
+        const char* image;
+    } buttons[] = {
+        {m_ui.mpMonthButton, Range::Month, "historique_mois"},
+        {m_ui.mpYearButton, Range::Year, "historique_annee"},
+        {m_ui.mpAllButton, Range::All, "historique_tout"},
+    };
+    for (const auto& b : buttons)
+        b.button->setPixmap(QString::fromLatin1(b.image) +
+                            (b.range == range ? QStringLiteral("_actif.png") : QStringLiteral(".png")));
+
+    const QDateTime from = HistoryView::rangeStart(range, QDateTime::currentDateTime());
+    const HistoryView::LineSeries line = HistoryView::lineSeries(m_readings, from);
+    m_down->replace(line.down);
+    m_up->replace(line.up);
+    m_margin->replace(line.margin);
+    setTimeSpan(m_lineAxes.time, range, line.down.isEmpty() ? line.margin : line.down);
+    m_lineAxes.left->setMax(std::max(1000.0, std::max(maxY(line.down), maxY(line.up)) * 1.1));
+    m_lineAxes.right->setMax(std::max(10.0, maxY(line.margin) * 1.2));
+
+    const QVector<QPointF> rate = HistoryView::rateSeries(m_rates, from);
+    m_rate->replace(rate);
+    setTimeSpan(m_rateAxes.time, range, rate);
+    m_rateAxes.left->setMax(std::max(1000.0, maxY(rate) * 1.1));
+}
+
+void HistoryFormImpl::exportReadings()
+{
+    QFileDialog dialog(this, QStringLiteral("Exporter l'historique de la ligne"),
+                       QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                           QStringLiteral("/historique-ligne.csv"),
+                       QStringLiteral("Tableur (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    if (Modal::exec(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QFile file(dialog.selectedFiles().first());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(HistoryView::readingsCsv(m_readings)) < 0 || !file.flush()) {
+        AlertFormImpl::alert(this, QStringLiteral("Impossible d'enregistrer le fichier ") + file.fileName() +
+                                       QStringLiteral("."));
+    }
+}
+
+#include "moc_historyformimpl.cpp"
