@@ -56,6 +56,8 @@ private:
     Cell m_cell;
 };
 
+// The skin's light card, under the chart and the table.
+const QColor cardColour(0xf6, 0xf8, 0xfc);
 const QColor downColour(0x1a, 0x63, 0xcf);
 const QColor upColour(0x2e, 0xa0, 0x5a);
 const QColor marginColour(0xe0, 0x7b, 0x16);
@@ -74,6 +76,7 @@ QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment side)
     auto* axis = new QValueAxis(chart);
     axis->setTitleText(title);
     axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setTickCount(5);
     axis->setMin(0);
     chart->addAxis(axis, side);
     return axis;
@@ -84,10 +87,12 @@ QChart* newChart(QChartView* view)
     auto* chart = new QChart();
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setBackgroundRoundness(0);
+    chart->setBackgroundBrush(cardColour);
     chart->legend()->setAlignment(Qt::AlignTop);
     view->setChart(chart);
     view->setRenderHint(QPainter::Antialiasing);
     view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(cardColour);
     return chart;
 }
 
@@ -119,9 +124,27 @@ void setTimeSpan(QDateTimeAxis* axis, HistoryView::Range range, const QVector<QP
 
 void fitTable(QTableView* table)
 {
+    QFont small = table->font();
+    small.setPixelSize(11);
+    table->setFont(small);
+    table->horizontalHeader()->setFont(small);
+    table->setShowGrid(false);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->verticalHeader()->setDefaultSectionSize(20);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    table->horizontalHeader()->resizeSection(0, 90);
+    table->verticalHeader()->setDefaultSectionSize(19);
+}
+
+// The pages stand on the skin's card, not on the window's picture that children inherit.
+void paintCard(QWidget* widget)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, cardColour);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::AlternateBase, QColor(0xea, 0xef, 0xf7));
+    widget->setPalette(pal);
+    widget->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -155,6 +178,7 @@ HistoryFormImpl::HistoryFormImpl(QWidget* parent, HistoryStore* store) : QDialog
     m_ui.mpRateTable->setModel(new CellModel(
         HistoryView::rateHeaders(), int(rates.size()),
         [&rates](int row, int column) { return HistoryView::rateCell(rates.at(row), column); }, this));
+    paintCard(m_ui.mpPages);
     fitTable(m_ui.mpLineTable);
     fitTable(m_ui.mpRateTable);
     buildLineChart();
@@ -185,6 +209,7 @@ void HistoryFormImpl::buildRateChart()
 {
     QChart* chart = newChart(m_ui.mpRateChart);
     m_rate = addSeries(chart, QStringLiteral("Débit mesuré (kbit/s)"), downColour);
+    m_rate->setPointsVisible(true); // tests are few and far between: each one shows
     m_rateAxes.time = new QDateTimeAxis(chart);
     chart->addAxis(m_rateAxes.time, Qt::AlignBottom);
     m_rateAxes.left = valueAxis(chart, QStringLiteral("kbit/s"), Qt::AlignLeft);
@@ -228,13 +253,16 @@ void HistoryFormImpl::showRange(HistoryView::Range range)
     m_up->replace(line.up);
     m_margin->replace(line.margin);
     setTimeSpan(m_lineAxes.time, range, line.down.isEmpty() ? line.margin : line.down);
-    m_lineAxes.left->setMax(std::max(1000.0, std::max(maxY(line.down), maxY(line.up)) * 1.1));
-    m_lineAxes.right->setMax(std::max(10.0, maxY(line.margin) * 1.2));
+    m_lineAxes.left->setRange(0, std::max(1000.0, std::max(maxY(line.down), maxY(line.up)) * 1.1));
+    m_lineAxes.left->applyNiceNumbers();
+    m_lineAxes.right->setRange(0, std::max(10.0, maxY(line.margin) * 1.2));
+    m_lineAxes.right->applyNiceNumbers();
 
     const QVector<QPointF> rate = HistoryView::rateSeries(m_rates, from);
     m_rate->replace(rate);
     setTimeSpan(m_rateAxes.time, range, rate);
-    m_rateAxes.left->setMax(std::max(1000.0, maxY(rate) * 1.1));
+    m_rateAxes.left->setRange(0, std::max(1000.0, maxY(rate) * 1.1));
+    m_rateAxes.left->applyNiceNumbers();
 }
 
 void HistoryFormImpl::exportReadings()
