@@ -18,6 +18,16 @@ QString optionalText(const std::optional<double>& value)
     return value ? decimalText(*value) : QString();
 }
 
+// One decimal in the table, so that a column of decibels lines up.
+QString measureText(const std::optional<double>& value)
+{
+    if (!value)
+        return QString();
+    QLocale french(QLocale::French, QLocale::France);
+    french.setNumberOptions(QLocale::OmitGroupSeparator);
+    return french.toString(*value, 'f', 1);
+}
+
 void addPoint(QVector<QPointF>& series, const QDateTime& time, const std::optional<double>& value)
 {
     if (value)
@@ -93,9 +103,9 @@ QString readingCell(const LineReading& reading, int column)
     case 2:
         return optionalText(reading.upKbits);
     case 3:
-        return optionalText(reading.noiseMarginDb);
+        return measureText(reading.noiseMarginDb);
     case 4:
-        return optionalText(reading.attenuationDb);
+        return measureText(reading.attenuationDb);
     default:
         return QString();
     }

@@ -33,7 +33,7 @@ QString rateCell(const RateReading& rate, int column);
 
 // dd/mm/yyyy
 QString dayText(const QDateTime& time);
-// A measure with the French decimal comma.
+// A measure with the French decimal comma, as precise as it was read.
 QString decimalText(double value);
 
 // The readings for a French spreadsheet: UTF-8 with a byte-order mark, ";" between fields,

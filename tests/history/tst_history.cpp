@@ -263,9 +263,9 @@ void HistoryTest::tableCells_data()
                                  << QStringList{"05/12/2026", "8128", "1024", "6,5", "24,5"};
     QTest::newRow("missing values are empty")
         << reading(QDateTime(QDate(2027, 1, 1), QTime(0, 5)), std::nullopt, 640, std::nullopt, 51.0)
-        << QStringList{"01/01/2027", "", "640", "", "51"};
+        << QStringList{"01/01/2027", "", "640", "", "51,0"};
     QTest::newRow("zero is shown") << reading(noon, 0, 0, 0.0, 0.0)
-                                   << QStringList{"05/12/2026", "0", "0", "0", "0"};
+                                   << QStringList{"05/12/2026", "0", "0", "0,0", "0,0"};
 }
 
 void HistoryTest::tableCells()
