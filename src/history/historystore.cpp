@@ -21,8 +21,8 @@ QString nextConnectionName()
 }
 
 const char* const kSchema[] = {
-    "CREATE TABLE IF NOT EXISTS readings (time INTEGER NOT NULL, offer TEXT, length INTEGER, "
-    "attenuation REAL, sync TEXT, down INTEGER, up INTEGER, margin REAL, source TEXT UNIQUE)",
+    ("CREATE TABLE IF NOT EXISTS readings (time INTEGER NOT NULL, offer TEXT, length INTEGER, "
+     "attenuation REAL, sync TEXT, down INTEGER, up INTEGER, margin REAL, source TEXT UNIQUE)"),
     "CREATE TABLE IF NOT EXISTS rates (time INTEGER NOT NULL, kbits INTEGER NOT NULL, kos INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT)",
 };

@@ -53,7 +53,7 @@ QString readLatin1(const QString& path)
     return QString::fromLatin1(file.readAll());
 }
 
-const QString templatePath()
+QString templatePath()
 {
     return fixturePath(QStringLiteral("../../assets/archive/template.html"));
 }
