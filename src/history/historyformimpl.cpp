@@ -82,14 +82,14 @@ QValueAxis* valueAxis(QChart* chart, const QString& title, Qt::Alignment side)
     return axis;
 }
 
-QChart* newChart(QChartView* view)
+// The view's own chart: one handed to setChart() would leave the view's first chart ownerless.
+QChart* prepareChart(QChartView* view)
 {
-    auto* chart = new QChart();
+    QChart* chart = view->chart();
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setBackgroundRoundness(0);
     chart->setBackgroundBrush(cardColour);
     chart->legend()->setAlignment(Qt::AlignTop);
-    view->setChart(chart);
     view->setRenderHint(QPainter::Antialiasing);
     view->setFrameShape(QFrame::NoFrame);
     view->setBackgroundBrush(cardColour);
@@ -178,6 +178,10 @@ HistoryFormImpl::HistoryFormImpl(QWidget* parent, HistoryStore* store) : QDialog
     m_ui.mpRateTable->setModel(new CellModel(
         HistoryView::rateHeaders(), int(rates.size()),
         [&rates](int row, int column) { return HistoryView::rateCell(rates.at(row), column); }, this));
+    m_ui.mpLineTable->setAccessibleName(QStringLiteral("Relevés de la ligne"));
+    m_ui.mpRateTable->setAccessibleName(QStringLiteral("Débits mesurés"));
+    m_ui.mpLineChart->setAccessibleName(QStringLiteral("Graphique des débits ATM et de la marge de bruit"));
+    m_ui.mpRateChart->setAccessibleName(QStringLiteral("Graphique des débits mesurés"));
     paintCard(m_ui.mpPages);
     fitTable(m_ui.mpLineTable);
     fitTable(m_ui.mpRateTable);
@@ -189,7 +193,7 @@ HistoryFormImpl::HistoryFormImpl(QWidget* parent, HistoryStore* store) : QDialog
 
 void HistoryFormImpl::buildLineChart()
 {
-    QChart* chart = newChart(m_ui.mpLineChart);
+    QChart* chart = prepareChart(m_ui.mpLineChart);
     m_down = addSeries(chart, QStringLiteral("Débit ATM descendant (kbit/s)"), downColour);
     m_up = addSeries(chart, QStringLiteral("Débit ATM montant (kbit/s)"), upColour);
     m_margin = addSeries(chart, QStringLiteral("Marge de bruit (dB)"), marginColour);
@@ -207,7 +211,7 @@ void HistoryFormImpl::buildLineChart()
 
 void HistoryFormImpl::buildRateChart()
 {
-    QChart* chart = newChart(m_ui.mpRateChart);
+    QChart* chart = prepareChart(m_ui.mpRateChart);
     m_rate = addSeries(chart, QStringLiteral("Débit mesuré (kbit/s)"), downColour);
     m_rate->setPointsVisible(true); // tests are few and far between: each one shows
     m_rateAxes.time = new QDateTimeAxis(chart);
