@@ -11,7 +11,8 @@ cd "$ROOT"
 scripts/install-deps.sh
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # The program and what the demo needs, not the tests.
-cmake --build build -j"$(nproc)" --target tavlin tavlin-sim tavlin-demo-settings tavlin-demo-browsers
+cmake --build build -j"$(nproc)" --target tavlin tavlin-sim tavlin-demo-settings tavlin-demo-browsers \
+    tavlin-demo-history
 
 # The program's working folder is the executable's: the line archive folder and its
 # template sit there, and the autostart entry names that folder.
@@ -41,5 +42,7 @@ IMAP_PORT="$(sed -n 's/^tavlin-sim IMAP on 127\.0\.0\.1 port \([0-9]*\)$/\1/p' "
 XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-settings --proxy-port "$PORT" --imap-port "$IMAP_PORT" ${TAVLIN_DEMO_NO_ACCOUNT:+--no-account}
 # Parental control reads the sample browser profiles of a home inside the throw-away folder.
 XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-browsers --home "$DEMO/home"
+# The line history lives in the throw-away folder too, seeded with a year of readings.
+XDG_DATA_HOME="$DEMO/data" ../tools/demo/tavlin-demo-history
 echo "Demo: simulator on 127.0.0.1:$PORT, settings in $DEMO (login demo / password freebox)"
-XDG_CONFIG_HOME="$DEMO" ./tavlin
+XDG_CONFIG_HOME="$DEMO" XDG_DATA_HOME="$DEMO/data" ./tavlin

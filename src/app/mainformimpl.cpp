@@ -1,6 +1,7 @@
 #include "app/mainformimpl.h"
 
 #include "app/aboutformimpl.h"
+#include "app/historylink.h"
 #include "app/trayprobe.h"
 #include "base/buildconstants.h"
 #include "base/datetext.h"
@@ -178,12 +179,17 @@ void MainFormImpl::showLineFeatures()
     if (LineInfoSetting::current() == LineInfo::Activation)
         WindowOpener::open<ActivationFormImpl>(this);
     else
-        WindowOpener::open<FeaturesFormImpl>(this);
+        HistoryLink::followLineWindow(WindowOpener::open<FeaturesFormImpl>(this), this);
 }
 
 void MainFormImpl::showRate()
 {
-    WindowOpener::open<RateFormImpl>(this);
+    HistoryLink::followRateWindow(WindowOpener::open<RateFormImpl>(this));
+}
+
+void MainFormImpl::showHistory()
+{
+    HistoryLink::openHistory(this);
 }
 void MainFormImpl::showTV()
 {

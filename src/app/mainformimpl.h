@@ -46,6 +46,7 @@ public slots:
     void openMailBoxByLogin(const QString& login);
     void showNetworkInformation();
     void showParentalControl();
+    void showHistory();
     void setInfoText(const QString& text);
 
 private slots:

@@ -60,6 +60,7 @@ void buildTrayMenus(QMenu* trayMenu, QMenu* mailMenu, MainFormImpl* mainWindow)
         {"E-mails", nullptr},
         {"Débit", &MainFormImpl::showRate},
         {"Ligne", &MainFormImpl::showLineFeatures},
+        {"Historique", &MainFormImpl::showHistory},
         {"Contrôle", &MainFormImpl::showParentalControl},
         {"Télévision", &MainFormImpl::showTV},
         {"Téléphonie", &MainFormImpl::showTel},

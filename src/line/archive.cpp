@@ -157,19 +157,15 @@ QString archiveFolder()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/') + name;
 }
 
-namespace {
-
 // A template the user put in the archive folder wins; an installed program otherwise brings
 // its own.
-QString templatePath(const QString& folder)
+QString archiveTemplatePath(const QString& folder)
 {
     const QString own = folder + QStringLiteral("/template.html");
     if (!Installation::runsInstalled() || QFile::exists(own))
         return own;
     return Installation::dataFolder() + QStringLiteral("/template.html");
 }
-
-} // namespace
 
 void saveArchive(const QString& page, const QDate& date, const QString& folder)
 {
@@ -178,7 +174,7 @@ void saveArchive(const QString& page, const QDate& date, const QString& folder)
         return;
     if (!linerules::cutTelephone(page).marker)
         return;
-    QFile templateFile(templatePath(folder));
+    QFile templateFile(archiveTemplatePath(folder));
     if (!templateFile.open(QIODevice::ReadOnly)) {
         qWarning("AutoArchiver : impossible d'ouvrir le fichier modèle");
         return;

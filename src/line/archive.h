@@ -16,6 +16,9 @@ std::optional<QString> fillArchiveTemplate(const QString& page, const QString& t
 // documents folder.
 QString archiveFolder();
 
+// The template the archives of `folder` are written from.
+QString archiveTemplatePath(const QString& folder);
+
 // Replaces the day's archive in `folder` from folder/template.html (an installed program falls back
 // on the template of its data folder and creates the folder). Reports nothing; an unreadable
 // template only gives a debug diagnostic. Written in Latin-1, like the template is read.

@@ -6,6 +6,7 @@
 #include "base/settings.h"
 #include "line/archive.h"
 #include "line/featurespage.h"
+#include "line/linereading.h"
 #include "net/pageclient.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
@@ -24,6 +25,7 @@ FeaturesFormImpl::FeaturesFormImpl(QWidget* parent)
     m_ui.setupUi(this);
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     connect(m_ui.mpCopyButton, qOverload<>(&MyButton::clicked), this, &FeaturesFormImpl::copyLineFeatures);
+    connect(m_ui.mpHistoryButton, qOverload<>(&MyButton::clicked), this, &FeaturesFormImpl::historyRequested);
     Frameless::setupWindow(this, QStringLiteral("caracfond.png"), true);
     m_narrow = Offer::current().narrowLayout();
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -118,6 +120,7 @@ void FeaturesFormImpl::showPage(const QString& page)
     else
         showNarrow(features);
     m_ui.mpCopyButton->setEnabled(true);
+    emit lineRead(lineReading(features, QDateTime(DateText::today(), QTime::currentTime())));
 }
 
 void FeaturesFormImpl::showDetails(const LineFeatures& features)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/linereading.h"
 #include "ui_featuresform.h"
 
 #include <QDialog>
@@ -12,6 +13,11 @@ class FeaturesFormImpl : public QDialog
     Q_OBJECT
 public:
     explicit FeaturesFormImpl(QWidget* parent = nullptr);
+
+signals:
+    // A page was read: its measures, for whoever keeps the line's history.
+    void lineRead(const LineReading& reading);
+    void historyRequested();
 
 private slots:
     void showPage(const QString& page);

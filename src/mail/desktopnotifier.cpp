@@ -88,7 +88,8 @@ void DesktopNotifier::show(const Unread& unread)
 {
     if (!m_available)
         return;
-    if (m_isDismissed && unread == m_dismissed)
+    // Nothing new to say: the same counts as the one on screen, or as the one the user closed.
+    if ((m_isDismissed && unread == m_dismissed) || (m_open && unread == m_shown))
         return;
     m_isDismissed = false;
     if (unread.isEmpty()) {
@@ -99,6 +100,7 @@ void DesktopNotifier::show(const Unread& unread)
             m_id = 0;
         }
         m_shown.clear();
+        m_open = false;
         return;
     }
     QStringList actions{QStringLiteral("default"), QStringLiteral("Ouvrir")};
@@ -108,6 +110,7 @@ void DesktopNotifier::show(const Unread& unread)
     notify << QStringLiteral("Tavlin") << m_id << QStringLiteral("tavlin")
            << QStringLiteral("Nouveaux e-mails") << body(unread, m_markup) << actions << QVariantMap() << -1;
     m_shown = unread;
+    m_open = true;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;
@@ -132,6 +135,7 @@ void DesktopNotifier::onClosed(uint id, uint reason)
     if (id != m_id)
         return;
     m_id = 0;
+    m_open = false;
     if (reason == DismissedByUser) {
         m_isDismissed = true;
         m_dismissed = m_shown;

@@ -41,6 +41,7 @@ private:
     bool m_available = false;
     bool m_markup = false;
     uint m_id = 0;
+    bool m_open = false; // asked for and not closed since
     Unread m_shown;
     Unread m_dismissed;
     bool m_isDismissed = false;

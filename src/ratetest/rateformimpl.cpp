@@ -118,6 +118,7 @@ void RateFormImpl::printResult(bool error)
     m_ui.mpProgressLabel->resize(RateFigures::FullProgressWidth, RateFigures::ProgressHeight);
     m_ui.mpResultLabel->setText(RateFigures::resultText(rate));
     m_ui.mpCommentLabel->setText(RateFigures::verdict(rate.kiloBytesPerSecond));
+    emit rateMeasured({QDateTime::currentDateTime(), rate.kiloBitsPerSecond, rate.kiloBytesPerSecond});
 }
 
 #include "moc_rateformimpl.cpp"

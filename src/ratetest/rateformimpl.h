@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/linereading.h"
 #include "ui_rateform.h"
 
 #include <QDialog>
@@ -22,6 +23,10 @@ public:
 
 public slots:
     void getData();
+
+signals:
+    // A test ended with a rate, for whoever keeps the speed history.
+    void rateMeasured(const RateReading& rate);
 
 private slots:
     void printResult(bool error);

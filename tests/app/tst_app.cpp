@@ -11,6 +11,7 @@
 #include "common/testsupport.h"
 #include "common/urlcatcher.h"
 #include "config/configurationformimpl.h"
+#include "history/historyformimpl.h"
 #include "net/httptransfer.h"
 #include "providersim.h"
 #include "telephony/telephonyformimpl.h"
@@ -361,17 +362,23 @@ private slots:
         QStringList texts;
         for (QAction* a : actions)
             texts << a->text();
-        const QStringList expected = {"       Factures",   "       E-mails",      "       Débit",
-                                      "       Ligne",      "       Contrôle",     "       Télévision",
-                                      "       Téléphonie", "       Infos réseau", "       &Quitter"};
+        const QStringList expected = {"       Factures",   "       E-mails",    "       Débit",
+                                      "       Ligne",      "       Historique", "       Contrôle",
+                                      "       Télévision", "       Téléphonie", "       Infos réseau",
+                                      "       &Quitter"};
         QCOMPARE(texts, expected);
         QCOMPARE(actions.at(1)->menu(), startup.mailMenu());
 
         // The telephony item reaches the main window's slot (its gate alert proves it).
         Settings::setValue(Settings::Key::ConnectionType, 3);
         ModalRecorder recorder;
-        actions.at(6)->trigger();
+        actions.at(7)->trigger();
         QCOMPARE(recorder.texts, QStringList{"Vous ne bénéficiez pas encore du service téléphonie."});
+
+        // The history item opens the history window.
+        actions.at(4)->trigger();
+        QVERIFY(WindowOpener::instance<HistoryFormImpl>());
+        delete WindowOpener::instance<HistoryFormImpl>();
     }
 
     // The login in the page the webmail launcher serves, read as the browser would: the server

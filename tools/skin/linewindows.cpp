@@ -102,6 +102,36 @@ QImage networkBackground()
     return img;
 }
 
+// The history: page and range buttons above one card that holds a chart over a table.
+QImage historyBackground()
+{
+    const QSize size(760, 520);
+    QImage img = canvas(size.width(), size.height());
+    QPainter p(&img);
+    prepare(p);
+    paintWindow(p, size, QStringLiteral("Historique de la ligne"));
+    paintText(p, QRectF(300, 36, 180, 22), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Période :"),
+              font(11), pal::textSoft);
+    // mpPages (20, 70, 720, 406): the chart (720 x 236) above the table (720 x 162).
+    paintCard(p, QRectF(14, 64, 732, 418));
+    paintText(p, QRectF(22, 488, 580, 22), Qt::AlignLeft | Qt::AlignVCenter,
+              QStringLiteral(
+                  "Un relevé à chaque ouverture des caractéristiques de ligne et à chaque test du débit."),
+              font(11), pal::textSoft);
+    return img;
+}
+
+// One picture per state: the chosen page or range stands out in the primary face.
+void addToggle(Registry& r, const QString& name, QPoint at, QSize size, const QString& caption)
+{
+    r.add(name + QStringLiteral(".png"), [=](Registry& reg) {
+        return textButton(reg.get("historique_fond.png"), at, size, caption, Face::Secondary);
+    });
+    r.add(name + QStringLiteral("_actif.png"), [=](Registry& reg) {
+        return textButton(reg.get("historique_fond.png"), at, size, caption, Face::Primary);
+    });
+}
+
 QImage flatColumn(int height)
 {
     QImage img = canvas(1, height);
@@ -120,6 +150,22 @@ void registerLineWindows(Registry& r)
     r.add("caraccopie.png", [](Registry& reg) {
         return textButton(reg.get("caracfond.png"), {538, 434}, {240, 22},
                           QStringLiteral("Copier dans le presse-papiers"));
+    });
+    r.add("carachistorique.png", [](Registry& reg) {
+        return textButton(reg.get("caracfond.png"), {24, 434}, {100, 22}, QStringLiteral("Historique"),
+                          Face::Secondary);
+    });
+    r.add("historique_fond.png", [](Registry&) { return historyBackground(); });
+    r.add("historique_close.png", [](Registry& reg) {
+        return closeButton(reg.get("historique_fond.png"), {742, 5}, {11, 11});
+    });
+    addToggle(r, QStringLiteral("historique_ligne"), {20, 36}, {130, 22}, QStringLiteral("Ligne"));
+    addToggle(r, QStringLiteral("historique_debit"), {156, 36}, {130, 22}, QStringLiteral("Débit mesuré"));
+    addToggle(r, QStringLiteral("historique_mois"), {486, 36}, {80, 22}, QStringLiteral("Mois"));
+    addToggle(r, QStringLiteral("historique_annee"), {572, 36}, {80, 22}, QStringLiteral("Année"));
+    addToggle(r, QStringLiteral("historique_tout"), {658, 36}, {80, 22}, QStringLiteral("Tout"));
+    r.add("historique_exporter.png", [](Registry& reg) {
+        return textButton(reg.get("historique_fond.png"), {620, 488}, {120, 22}, QStringLiteral("Exporter"));
     });
     r.add("suivi_activation_fond.png", [](Registry& reg) { return activationBackground(reg); });
     r.add("activation_close.png", [](Registry& reg) {

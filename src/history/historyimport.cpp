@@ -1,0 +1,40 @@
+#include "history/historyimport.h"
+
+#include "history/historystore.h"
+
+#include <QDir>
+#include <QtDebug>
+
+ArchiveImport importArchives(HistoryStore& store, const QStringList& folders, const ArchiveFormat& format)
+{
+    ArchiveImport result;
+    if (!store.transaction())
+        return result;
+    for (const QString& folder : folders) {
+        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Readable, QDir::Name);
+        for (const QString& name : names) {
+            if (!format.isArchive(name))
+                continue;
+            const std::optional<LineReading> reading = format.read(QDir(folder).filePath(name));
+            if (!reading) {
+                ++result.skipped;
+                continue;
+            }
+            if (store.addArchived(*reading, name))
+                ++result.added;
+        }
+    }
+    store.commit();
+    if (result.skipped > 0)
+        qDebug() << "HistoryImport :" << result.skipped << "archive(s) illisible(s) ignorée(s)";
+    return result;
+}
+
+ArchiveImport importArchivesOnce(HistoryStore& store, const QStringList& folders, const ArchiveFormat& format)
+{
+    if (!store.isUsable() || store.archivesImported())
+        return {};
+    const ArchiveImport result = importArchives(store, folders, format);
+    store.setArchivesImported();
+    return result;
+}
