@@ -11,7 +11,7 @@ public:
     // The main window is passed in but the about window stays top-level.
     explicit AboutFormImpl(QWidget* parent = nullptr);
 
-private slots:
+private:
     void contact();
     void donation();
     void writeToTobel();

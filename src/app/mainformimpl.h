@@ -28,7 +28,7 @@ public:
     // What the mail accounts window shows of the checker's last pass.
     void setUnreadMail(const UnreadMail* unreadMail) { m_unreadMail = unreadMail; }
 
-public slots:
+public:
     void aboutTavlin();
     void showInvoices();
     void showLineFeatures();
@@ -49,7 +49,7 @@ public slots:
     void showHistory();
     void setInfoText(const QString& text);
 
-private slots:
+private:
     void httpDone(const PageReply& reply);
     void hideToTray();
 

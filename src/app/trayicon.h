@@ -39,7 +39,7 @@ public:
     // The tool tip with the unread-mail lines the tray is given.
     QString shownToolTip() const;
 
-public slots:
+public:
     void setIcon(const QPixmap& icon);
     void setToolTip(const QString& toolTip);
     void show();

@@ -30,7 +30,7 @@ public:
 
     static QString checkFailedMessage();
 
-public slots:
+public:
     void saveSettings();
     void showProxyTab();
     void showConnectionTab();

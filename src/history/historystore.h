@@ -39,7 +39,7 @@ public:
     bool archivesImported();
     void setArchivesImported();
 
-public slots:
+public:
     void record(const LineReading& reading);
     void recordRate(const RateReading& rate);
 

@@ -12,7 +12,7 @@ class ActivationFormImpl : public QDialog
 public:
     explicit ActivationFormImpl(QWidget* parent = nullptr);
 
-private slots:
+private:
     void showPage(const QString& text);
     void getData();
     void copyLineActivation();

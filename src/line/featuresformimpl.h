@@ -19,7 +19,7 @@ signals:
     void lineRead(const LineReading& reading);
     void historyRequested();
 
-private slots:
+private:
     void showPage(const QString& page);
     void getData();
     void copyLineFeatures();

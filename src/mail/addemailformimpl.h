@@ -12,7 +12,7 @@ class AddEmailFormImpl : public QDialog
 public:
     explicit AddEmailFormImpl(QWidget* parent = nullptr);
 
-public slots:
+public:
     void createEmailAccount();
 
 private:

@@ -16,7 +16,7 @@ class NewEmailFormImpl : public QDialog
 public:
     explicit NewEmailFormImpl(QWidget* parent = nullptr);
 
-public slots:
+public:
     void createEmailAccount();
 
 private:

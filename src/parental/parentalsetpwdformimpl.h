@@ -14,7 +14,7 @@ public:
     // The first failing check's message; null when the entry can be stored.
     static QString validate(const QString& password, const QString& confirmation, const QString& passPhrase);
 
-public slots:
+public:
     void setPassword();
 
 private:

@@ -21,14 +21,14 @@ public:
     using Clock = std::function<qint64()>;
     static void setClock(Clock clock);
 
-public slots:
+public:
     void getData();
 
 signals:
     // A test ended with a rate, for whoever keeps the speed history.
     void rateMeasured(const RateReading& rate);
 
-private slots:
+private:
     void printResult(bool error);
     void updateProgressBar(int done, int total);
 

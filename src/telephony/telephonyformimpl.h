@@ -24,12 +24,12 @@ public:
     // The nine option toggles, in the order the service page lists them.
     QList<QPushButton*> toggleButtons() const;
 
-public slots:
+public:
     void saveConfiguration();
     void updateToggleButtons();
     void showLink(const QString& link);
 
-private slots:
+private:
     void httpDone(const QString& page);
 
 protected:

@@ -27,7 +27,7 @@ private:
     void scrollText(int direction);
     void showProgram();
 
-private slots:
+private:
     void showReply(const QString& reply);
 
 private:
