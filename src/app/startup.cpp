@@ -36,11 +36,14 @@ Startup::Startup()
         std::make_unique<TrayIcon>(Skin::pixmap(QStringLiteral("trayicon.png")),
                                    QStringLiteral("Menu Tavlin"), m_trayMenu.get(), m_mainWindow.get());
     QObject::connect(m_trayIcon.get(), &TrayIcon::clicked, m_mainWindow.get(), &QWidget::show);
-    m_trayIcon->show();
+    // Starting hidden needs the tray at once; otherwise it docks after the first frame.
+    if (Settings::boolean(Settings::Key::AutoStart))
+        m_trayIcon->show();
     showUnreadMailInTray();
     followSettings();
     // Read while the first frame is drawn; nothing on screen waits for them.
     QTimer::singleShot(0, m_mainWindow.get(), [this] {
+        m_trayIcon->show();
         Settings::loadSecrets();
         TemporaryPage::removeLeftovers();
         m_desktopNotifier->probe();

@@ -28,10 +28,18 @@ void MyButton::setBackgroundPixmap(const QPixmap& pixmap)
     update();
 }
 
+// Decoded on the first press: a window shows sooner without the pictures no one has pressed yet.
 void MyButton::setPressedPixmap(const QString& name)
 {
-    m_pressed = Skin::pixmap(name);
+    m_pressed = QPixmap();
     m_pressedImage = name;
+}
+
+QPixmap MyButton::pressedPixmap()
+{
+    if (m_pressed.isNull() && !m_pressedImage.isEmpty())
+        m_pressed = Skin::pixmap(m_pressedImage);
+    return m_pressed;
 }
 
 void MyButton::setDescription(const QString& text)
@@ -88,7 +96,7 @@ void MyButton::leaveEvent(QEvent* event)
 // vanishing into the window. Its images carry the skin around the picture, which stays as it is.
 QPixmap MyButton::pressedLook()
 {
-    if (!m_pressed.isNull())
+    if (!pressedPixmap().isNull())
         return m_pressed;
     if (m_pushedIn.isNull() && !m_normal.isNull()) {
         QImage image = m_normal.toImage().convertToFormat(QImage::Format_ARGB32);
@@ -125,7 +133,7 @@ void MyButton::mousePressEvent(QMouseEvent* event)
 {
     m_pressCancelled = false;
     if (!m_transparency) {
-        m_look = m_pressed.isNull() && m_normal.isNull() ? Look::Parent : Look::Pressed;
+        m_look = pressedPixmap().isNull() && m_normal.isNull() ? Look::Parent : Look::Pressed;
         repaint();
     }
     QWidget::mousePressEvent(event);

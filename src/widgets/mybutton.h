@@ -57,11 +57,12 @@ private:
 
     QPixmap parentBackground() const;
     QPixmap pressedLook();
+    QPixmap pressedPixmap();
 
     QString m_image;
     QString m_pressedImage;
     QPixmap m_normal;
-    QPixmap m_pressed;
+    QPixmap m_pressed; // from m_pressedImage, once needed
     QString m_description;
     bool m_transparency = false;
     QString m_text;

@@ -263,7 +263,10 @@ void MailCheckerTest::startupRunsTheCheckerWhenSwitchedOn()
         // The first pass reaches the popup from start-up's own server settings.
         QTRY_VERIFY_WITH_TIMEOUT(startup.notifier()->isVisible(), 10000);
         QCOMPARE(shownLines(*startup.notifier()), QStringList{QStringLiteral("demo : 3 messages non lus.")});
-        QVERIFY(startup.trayIcon()->shownToolTip().endsWith(QStringLiteral("\nancien : identifiant refusé")));
+        // The pass reports the failure, whatever IDLE told before it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            startup.trayIcon()->shownToolTip().endsWith(QStringLiteral("\nancien : identifiant refusé")),
+            10000);
 
         Settings::setValue(Settings::Key::Notification, false);
         QVERIFY(checker->isFinished());
