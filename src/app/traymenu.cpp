@@ -44,8 +44,14 @@ void buildTrayMenus(QMenu* trayMenu, QMenu* mailMenu, MainFormImpl* mainWindow)
                          [mailMenu, mainWindow] { fillMailMenu(mailMenu, mainWindow); });
     mailMenu->setStyleSheet(QStringLiteral("QMenu { background-image: url(:/skin/sous_menu_systray.png);"
                                            " background-repeat: repeat-y; }"));
-    trayMenu->setStyleSheet(QStringLiteral("QMenu { background-image: url(:/skin/menu_systray.png);"
-                                           " background-repeat: no-repeat; }"));
+    // The picture keeps its logo at the bottom; a menu taller than it continues its band and
+    // its light area above.
+    trayMenu->setStyleSheet(QStringLiteral(
+        "QMenu { background-image: url(:/skin/menu_systray.png); background-repeat: no-repeat;"
+        " background-position: bottom left; background-color: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0,"
+        " stop: 0 #4d6691, stop: 0.006 #15408e, stop: 0.152 #2c78de, stop: 0.153 #0f2c63, stop: 0.158 "
+        "#0f2c63,"
+        " stop: 0.159 #f6f8fc, stop: 0.994 #f6f8fc, stop: 1 #4d6691); }"));
     // The artwork is drawn for menus exactly this wide.
     mailMenu->setFixedWidth(183);
     trayMenu->setFixedWidth(183);
