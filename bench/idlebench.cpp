@@ -1,6 +1,6 @@
 // IMAP IDLE against a local Dovecot: from the delivery of a message (doveadm save) to the
 // unread-mail model's new count, median of 10; and how often the watching thread wakes with
-// five idle connections and no server traffic, over a minute. Usage: tavlin-idle-bench [seconds]
+// five idle connections and no server traffic, over a minute; and how long a stop takes. Usage: tavlin-idle-bench [seconds]
 #include "dovecotharness.h"
 #include "mail/mailidle.h"
 #include "mail/unreadmail.h"
@@ -119,6 +119,10 @@ int main(int argc, char** argv)
     std::printf("wake-ups of the IDLE thread with 5 idle connections: %lld in %d s = %.1f per minute "
                 "(target <= 1)\n",
                 wakes, quietSeconds, perMinute);
+    QElapsedTimer stopClock;
+    stopClock.start();
     idle.stop();
-    return median <= 2.0 && perMinute >= 0 && perMinute <= 1.0 ? 0 : 1;
+    const double stopMs = stopClock.nsecsElapsed() / 1e6;
+    std::printf("stop with 5 idle connections: %.1f ms (target <= 200 ms)\n", stopMs);
+    return stopMs <= 200 && median <= 2.0 && perMinute >= 0 && perMinute <= 1.0 ? 0 : 1;
 }
