@@ -1,6 +1,7 @@
 // IMAP IDLE against a local Dovecot: from the delivery of a message (doveadm save) to the
 // unread-mail model's new count, median of 10; and how often the watching thread wakes with
-// five idle connections and no server traffic, over a minute; and how long a stop takes. Usage: tavlin-idle-bench [seconds]
+// five idle connections and no server traffic, over a minute; and how long a stop takes. Usage:
+// tavlin-idle-bench [seconds]
 #include "dovecotharness.h"
 #include "mail/mailidle.h"
 #include "mail/unreadmail.h"
