@@ -89,6 +89,7 @@ void setPassword(const QString& key, const QString& plain);
 bool secretsPending();
 void flushSecrets();
 
+// Mailbox logins under "/Tavlin/MailAccounts", in the store's order.
 QStringList mailAccounts();
 
 // The settings file holds passwords: keep it and its folder owner-only (Qt itself creates
