@@ -30,10 +30,11 @@ void MailIdle::watch(const QList<MailboxCredentials>& mailboxes)
     m_thread.start();
     m_watching = true;
     const IdleSession::Options options = m_options;
-    QMetaObject::invokeMethod(m_sessions, [this, options, watched] {
+    // The parent is taken now: a stop() before this runs has already handed it to its deletion.
+    QObject* sessions = m_sessions;
+    QMetaObject::invokeMethod(sessions, [this, options, watched, sessions] {
         for (const MailboxCredentials& mailbox : watched) {
-            auto* session =
-                new IdleSession(options, mailbox.login, mailbox.password.toLocal8Bit(), m_sessions);
+            auto* session = new IdleSession(options, mailbox.login, mailbox.password.toLocal8Bit(), sessions);
             connect(session, &IdleSession::counted, this, &MailIdle::counted);
             session->start();
         }
