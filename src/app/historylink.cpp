@@ -1,18 +1,23 @@
 #include "app/historylink.h"
 
 #include "app/mainformimpl.h"
-#include "history/historyformimpl.h"
+#include "base/installation.h"
 #include "history/historyimport.h"
 #include "history/historystore.h"
+#include "history/historywindow.h"
 #include "line/archive.h"
 #include "line/featuresformimpl.h"
 #include "line/linereading.h"
 #include "ratetest/rateformimpl.h"
 #include "widgets/alertformimpl.h"
-#include "widgets/windowopener.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QLibrary>
 #include <QStandardPaths>
+
+// Weak: null in the program, which loads the window's module; tests link the window in.
+extern "C" void tavlinOpenHistoryWindow(QWidget* parent, void (*beforeFirstShow)()) __attribute__((weak));
 
 namespace {
 
@@ -44,6 +49,29 @@ QStringList archiveFolders()
     return folders;
 }
 
+using OpenWindow = decltype(&tavlinOpenHistoryWindow);
+
+OpenWindow windowOpener()
+{
+    if (&tavlinOpenHistoryWindow)
+        return &tavlinOpenHistoryWindow;
+    static OpenWindow loaded = [] {
+        QLibrary module(Installation::moduleFile(QString::fromLatin1(HistoryWindowModule)));
+        auto open = reinterpret_cast<OpenWindow>(module.resolve(HistoryWindowEntry));
+        if (!open)
+            qWarning().noquote() << "History window:" << module.errorString();
+        return open;
+    }();
+    return loaded;
+}
+
+void importArchives()
+{
+    const ArchiveFormat format{[](const QString& name) { return archiveDate(name).has_value(); },
+                               &readArchiveFile};
+    importArchivesOnce(store(), archiveFolders(), format);
+}
+
 } // namespace
 
 namespace HistoryLink {
@@ -65,12 +93,12 @@ void followRateWindow(RateFormImpl* window)
 
 void openHistory(QWidget* parent)
 {
-    if (!WindowOpener::instance<HistoryFormImpl>()) {
-        const ArchiveFormat format{[](const QString& name) { return archiveDate(name).has_value(); },
-                                   &readArchiveFile};
-        importArchivesOnce(store(), archiveFolders(), format);
-    }
-    WindowOpener::open<HistoryFormImpl>(parent);
+    if (OpenWindow open = windowOpener())
+        open(parent, &importArchives);
+    else
+        AlertFormImpl::alert(parent,
+                             QStringLiteral("L'historique de la ligne ne peut pas s'ouvrir : "
+                                            "un fichier du programme manque.<BR>Réinstallez Tavlin."));
 }
 
 } // namespace HistoryLink

@@ -44,4 +44,12 @@ bool runsInstalled()
     return !dataFolder().isEmpty();
 }
 
+QString moduleFile(const QString& fileName)
+{
+    // TAVLIN_MODULES_FROM_BIN: the install's module folder relative to its program folder.
+    const QString folder =
+        runsInstalled() ? programFolder() + QStringLiteral("/" TAVLIN_MODULES_FROM_BIN) : programFolder();
+    return QDir::cleanPath(folder + QLatin1Char('/') + fileName);
+}
+
 } // namespace Installation

@@ -12,6 +12,10 @@ namespace Installation {
 QString dataFolder();
 bool runsInstalled();
 
+// A module the program loads on demand: in the install's module folder
+// ("<program folder>/../lib/tavlin"), or beside the program when it runs from the build folder.
+QString moduleFile(const QString& fileName);
+
 // The running executable's folder and path; tests set another folder (empty restores it).
 QString programFolder();
 QString programFile();

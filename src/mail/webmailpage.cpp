@@ -92,8 +92,11 @@ void TemporaryPage::removeLeftovers()
     const QString dir = folder();
     if (dir.isEmpty())
         return;
-    for (const QString& name : QDir(dir).entryList({PagePrefix + QStringLiteral("*.html")}, QDir::Files))
-        QFile::remove(dir + QLatin1Char('/') + name);
+    // Matched by hand: a name filter would load the regular expression engine at every start.
+    for (const QString& name : QDir(dir).entryList(QDir::Files)) {
+        if (name.startsWith(PagePrefix) && name.endsWith(QLatin1String(".html")))
+            QFile::remove(dir + QLatin1Char('/') + name);
+    }
 }
 
 TemporaryPage::TemporaryPage(const QByteArray& page, int lifetimeMs, QObject* parent) : QObject(parent)

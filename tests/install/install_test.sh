@@ -2,7 +2,8 @@
 # Tavlin installed as a desktop application: `cmake --install` into a temporary DESTDIR, the
 # desktop entry, the metadata and the icons validated, the installed program started from the
 # prefix (its main window shows, a line window with the archive option writes its file from the
-# installed template into the user's folder), then the Debian package built and listed.
+# installed template into the user's folder, the history window opens from its module), then the
+# Debian package built and listed.
 # Usage (inside xvfb-run):
 #   install_test.sh <build dir> <cmake> <cpack> <tavlin-sim> <tavlin-demo-settings>
 set -u
@@ -36,6 +37,7 @@ SHARE="$PREFIX/share"
 DESKTOP="$SHARE/applications/tavlin.desktop"
 METAINFO="$SHARE/metainfo/org.tavlin.tavlin.metainfo.xml"
 [ -x "$PREFIX/bin/tavlin" ] || fail "no executable in bin"
+[ -f "$PREFIX/lib/tavlin/tavlin-history.so" ] || fail "no history module in lib/tavlin"
 [ -f "$SHARE/tavlin/template.html" ] || fail "no archive template in the data folder"
 desktop-file-validate "$DESKTOP" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$METAINFO" || fail "appstreamcli validate"
@@ -85,6 +87,14 @@ grep -q '<h1>Caract' "$ARCHIVE" || fail "the archive is not made from the templa
 grep -q '\$tel_number\|\$NRA\|\$date' "$ARCHIVE" && fail "placeholders left in the archive"
 [ -z "$(ls -A "$WORK/elsewhere")" ] || fail "the installed program wrote into its working folder"
 echo "archive written: $ARCHIVE"
+# The history window comes from its module, found from the installed program's folder; the
+# button sits at 24,434 (100 x 22) in the line window.
+LINE="$(xdotool search --onlyvisible --name '^Tavlin - Caractéristiques de ligne$' | head -1)"
+[ -n "$LINE" ] || fail "no line window"
+xdotool mousemove --window "$LINE" --sync 74 445 click 1
+wait_for "xdotool search --onlyvisible --name '^Tavlin - Historique de la ligne\$'" 100 ||
+    { cat "$WORK/tavlin.log"; fail "the history window never showed"; }
+echo "history window shows"
 kill $APP
 APP=""
 cd "$WORK" || fail "cd"
@@ -97,6 +107,7 @@ DEB="$(ls "$WORK/package"/tavlin_*.deb 2>/dev/null | head -1)"
 dpkg-deb -c "$DEB" | awk '{print $6}' >"$WORK/contents"
 expect() { grep -qx "$1" "$WORK/contents" || fail "the package lacks $1"; }
 expect ./usr/bin/tavlin
+expect ./usr/lib/tavlin/tavlin-history.so
 expect ./usr/share/applications/tavlin.desktop
 expect ./usr/share/metainfo/org.tavlin.tavlin.metainfo.xml
 expect ./usr/share/tavlin/template.html
@@ -105,6 +116,7 @@ for size in $SIZES; do
 done
 DEPENDS="$(dpkg-deb -f "$DEB" Depends)"
 echo "$DEPENDS" | grep -q 'libqt6widgets6' || fail "dependencies not from the linked libraries: $DEPENDS"
+echo "$DEPENDS" | grep -q 'libqt6charts6' || fail "no dependency of the history module: $DEPENDS"
 echo "$DEPENDS" | grep -q 'libqt6sql6-sqlite' || fail "no dependency on the SQLite driver: $DEPENDS"
 echo "package $(basename "$DEB"): Depends: $DEPENDS"
 echo "PASS"
