@@ -11,6 +11,10 @@
 
 Keyring::Keyring(const QString& service, QObject* parent) : QObject(parent), m_service(service) {}
 
+// Jobs have no parent: the keyring's answer reaches a job after the keyring may be gone, and a
+// job deleted under a pending answer is written to when it arrives. Each one deletes itself
+// once finished (QtKeychain's default); `this` as the context drops answers nobody awaits.
+
 void Keyring::probe(int timeoutMs)
 {
     auto answer = [this](bool available) {
@@ -35,7 +39,7 @@ void Keyring::probe(int timeoutMs)
 
 void Keyring::read(const QString& key)
 {
-    auto* job = new QKeychain::ReadPasswordJob(m_service, this);
+    auto* job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [this, key](QKeychain::Job* done) {
         const auto* reader = static_cast<QKeychain::ReadPasswordJob*>(done);
@@ -52,7 +56,7 @@ void Keyring::read(const QString& key)
 
 void Keyring::write(const QString& key, const QString& text)
 {
-    auto* job = new QKeychain::WritePasswordJob(m_service, this);
+    auto* job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setTextData(text);
     connect(job, &QKeychain::Job::finished, this,
@@ -62,7 +66,7 @@ void Keyring::write(const QString& key, const QString& text)
 
 void Keyring::remove(const QString& key)
 {
-    auto* job = new QKeychain::DeletePasswordJob(m_service, this);
+    auto* job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
     connect(job, &QKeychain::Job::finished, this, [this, key] { emit removeDone(key); });
     job->start();
