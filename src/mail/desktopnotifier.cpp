@@ -88,6 +88,13 @@ void DesktopNotifier::show(const Unread& unread)
 {
     if (!m_available)
         return;
+    // The id to replace is only known once the service answered; a pass sent before that would
+    // stack a second notification, so the latest one waits for the answer.
+    if (m_inFlight) {
+        m_queued = unread;
+        m_hasQueued = true;
+        return;
+    }
     // Nothing new to say: the same counts as the one on screen, or as the one the user closed.
     if ((m_isDismissed && unread == m_dismissed) || (m_open && unread == m_shown))
         return;
@@ -111,12 +118,18 @@ void DesktopNotifier::show(const Unread& unread)
            << QStringLiteral("Nouveaux e-mails") << body(unread, m_markup) << actions << QVariantMap() << -1;
     m_shown = unread;
     m_open = true;
+    m_inFlight = true;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;
         w->deleteLater();
         if (!reply.isError())
             m_id = reply.value();
+        m_inFlight = false;
+        if (m_hasQueued) {
+            m_hasQueued = false;
+            show(m_queued);
+        }
     });
 }
 

@@ -45,4 +45,7 @@ private:
     Unread m_shown;
     Unread m_dismissed;
     bool m_isDismissed = false;
+    bool m_inFlight = false; // a Notify not answered yet
+    bool m_hasQueued = false;
+    Unread m_queued;
 };

@@ -130,7 +130,9 @@ private slots:
 
         const Unread first{{QStringLiteral("demo"), 3}, {QStringLiteral("zoe"), 1}};
         notifier.show(first);
-        QTRY_COMPARE(m_service.notices.size(), 1);
+        // A second pass before the service answered the first replaces it rather than stacking.
+        notifier.show({{QStringLiteral("demo"), 4}});
+        QTRY_COMPARE(m_service.notices.size(), 2);
         const FakeNotifications::Notice notice = m_service.notices[0];
         QCOMPARE(notice.app, QStringLiteral("Tavlin"));
         QCOMPARE(notice.replaces, 0u);
@@ -139,8 +141,6 @@ private slots:
         QCOMPARE(notice.body, QStringLiteral("demo : 3 messages non lus.\nzoe : 1 message non lu."));
         QCOMPARE(notice.actions, (QStringList{"default", "Ouvrir", "open:demo", "demo", "open:zoe", "zoe"}));
 
-        notifier.show({{QStringLiteral("demo"), 4}});
-        QTRY_COMPARE(m_service.notices.size(), 2);
         const uint id = m_service.notices[1].replaces;
         QCOMPARE(id, 41u);
 
