@@ -24,8 +24,18 @@ fi
 
 DEMO="$(mktemp -d)"
 SIM_OUT="$DEMO/sim.out"
+# The sites that use https get it from the simulator too, with a certificate authority made
+# for this run, which only this demo's settings trust.
+# shellcheck disable=SC2046 # one name per word
+sh ../../sim/make-ca.sh "$DEMO/tls" $(sed -n 's/^TAVLIN_[A-Z]*_HOST:STRING=//p' ../CMakeCache.txt)
+# With TAVLIN_DEMO_PROXY_AUTH=1, the simulator asks for a proxy login, as an authenticating
+# proxy does, and the demo settings hold it.
+PROXY_AUTH=""
+[ -n "${TAVLIN_DEMO_PROXY_AUTH:-}" ] && PROXY_AUTH="--proxy-login demo --proxy-password proxy-demo"
 # HTTP at a steady 4 Mbit/s (500000 bytes/s), which the rate test then shows.
-../sim/tavlin-sim --port 0 --imap-port 0 --rate "${TAVLIN_DEMO_RATE:-500000}" >"$SIM_OUT" &
+# shellcheck disable=SC2086 # options
+../sim/tavlin-sim --port 0 --imap-port 0 --tls-dir "$DEMO/tls" $PROXY_AUTH \
+    --rate "${TAVLIN_DEMO_RATE:-500000}" >"$SIM_OUT" &
 SIM_PID=$!
 trap 'kill $SIM_PID 2>/dev/null; rm -rf "$DEMO"' EXIT INT TERM
 
@@ -39,7 +49,9 @@ done
 # Printed with the HTTP port: the demo mailboxes the mail checker watches.
 IMAP_PORT="$(sed -n 's/^tavlin-sim IMAP on 127\.0\.0\.1 port \([0-9]*\)$/\1/p' "$SIM_OUT")"
 
-XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-settings --proxy-port "$PORT" --imap-port "$IMAP_PORT" ${TAVLIN_DEMO_NO_ACCOUNT:+--no-account}
+# shellcheck disable=SC2086 # options
+XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-settings --proxy-port "$PORT" --imap-port "$IMAP_PORT" \
+    --extra-ca "$DEMO/tls/ca.pem" $PROXY_AUTH ${TAVLIN_DEMO_NO_ACCOUNT:+--no-account}
 # Parental control reads the sample browser profiles of a home inside the throw-away folder.
 XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-browsers --home "$DEMO/home"
 # The line history lives in the throw-away folder too, seeded with a year of readings.

@@ -1,10 +1,12 @@
 #include "imapsim.h"
 #include "providersim.h"
+#include "tlsfront.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -25,7 +27,22 @@ int main(int argc, char* argv[])
         QStringLiteral("imap-port"),
         QStringLiteral("Also serve the demo mailboxes over IMAP on this port (0: any)."),
         QStringLiteral("N"));
+    const QCommandLineOption tlsOption(
+        QStringLiteral("tls-dir"),
+        QStringLiteral("Serve https through CONNECT with the certificate make-ca.sh left in this folder."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption proxyLoginOption(
+        QStringLiteral("proxy-login"),
+        QStringLiteral("With --tls-dir: ask for this proxy login (and --proxy-password), as an "
+                       "authenticating proxy does."),
+        QStringLiteral("LOGIN"));
+    const QCommandLineOption proxyPasswordOption(QStringLiteral("proxy-password"),
+                                                 QStringLiteral("The proxy password to ask for."),
+                                                 QStringLiteral("PASSWORD"));
     options.addOption(portOption);
+    options.addOption(tlsOption);
+    options.addOption(proxyLoginOption);
+    options.addOption(proxyPasswordOption);
     options.addOption(versionOption);
     options.addOption(imapOption);
     options.addOption(rateOption);
@@ -46,11 +63,35 @@ int main(int argc, char* argv[])
     sim.setRateLimit(rate);
     if (options.isSet(versionOption))
         sim.setVersion(options.value(versionOption).toLatin1());
-    if (!sim.listen(static_cast<quint16>(port))) {
+    // With TLS, the simulator itself sits on a port of its own behind the front.
+    const bool tls = options.isSet(tlsOption);
+    if (!sim.listen(tls ? 0 : static_cast<quint16>(port))) {
         std::fprintf(stderr, "tavlin-sim: cannot listen on 127.0.0.1:%u\n", port);
         return 1;
     }
-    std::printf("tavlin-sim listening on 127.0.0.1:%u\n", static_cast<unsigned>(sim.port()));
+    std::unique_ptr<TlsFront> front;
+    if (tls) {
+        const QString dir = options.value(tlsOption);
+        const QSslConfiguration configuration = TlsFront::serverConfiguration(
+            dir + QStringLiteral("/server.pem"), dir + QStringLiteral("/server.key"));
+        if (configuration.isNull()) {
+            std::fprintf(stderr, "tavlin-sim: no certificate and key in %s\n", qPrintable(dir));
+            return 1;
+        }
+        front = std::make_unique<TlsFront>(sim.port(), configuration);
+        if (options.isSet(proxyLoginOption)) {
+            const QByteArray pair =
+                (options.value(proxyLoginOption) + QLatin1Char(':') + options.value(proxyPasswordOption))
+                    .toUtf8();
+            front->setRequiredAuthorization("Basic " + pair.toBase64());
+        }
+        if (!front->listen(static_cast<quint16>(port))) {
+            std::fprintf(stderr, "tavlin-sim: cannot listen on 127.0.0.1:%u\n", port);
+            return 1;
+        }
+    }
+    std::printf("tavlin-sim listening on 127.0.0.1:%u\n",
+                static_cast<unsigned>(front ? front->port() : sim.port()));
     ImapSim imap;
     if (options.isSet(imapOption)) {
         const uint imapPort = options.value(imapOption).toUInt(&ok);

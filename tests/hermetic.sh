@@ -13,6 +13,12 @@ export HOME="$home" \
     XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
     XDG_RUNTIME_DIR="$home/run" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-bus"
+# The simulator's certificate authority for this test alone, for the names it serves.
+if [ -n "${TAVLIN_TLS_HOSTS:-}" ]; then
+    # shellcheck disable=SC2086 # a list of names
+    sh "$(dirname "$0")/../sim/make-ca.sh" "$home/tls" $TAVLIN_TLS_HOSTS || exit 1
+    export TAVLIN_TEST_TLS="$home/tls"
+fi
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY DBUS_STARTER_ADDRESS DBUS_STARTER_BUS_TYPE \
     GNOME_KEYRING_CONTROL SSH_AUTH_SOCK XDG_CONFIG_DIRS XDG_DATA_DIRS
 "$@"

@@ -1,6 +1,7 @@
 #include "app/aboutformimpl.h"
 
 #include "base/buildconstants.h"
+#include "net/site.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
 #include "widgets/frameless.h"
@@ -34,7 +35,7 @@ AboutFormImpl::AboutFormImpl(QWidget* parent) : QDialog(parent)
 
 void AboutFormImpl::openPage(const QString& path)
 {
-    openPageOrAlert(this, QStringLiteral("http://" TAVLIN_WEB_HOST) + path);
+    openPageOrAlert(this, Sites::web().origin() + path);
 }
 
 void AboutFormImpl::writeTo(const QString& address)

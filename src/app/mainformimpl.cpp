@@ -18,6 +18,7 @@
 #include "mail/mailaccounts.h"
 #include "mail/webmail.h"
 #include "net/pageclient.h"
+#include "net/site.h"
 #include "news/networkinformationformimpl.h"
 #include "parental/parentalaskpwdformimpl.h"
 #include "parental/parentalsetpwdformimpl.h"
@@ -247,7 +248,7 @@ void MainFormImpl::showTel()
 
 void MainFormImpl::openWebPage(const QString& path)
 {
-    openPageOrAlert(this, QStringLiteral("http://") + QStringLiteral(TAVLIN_WEB_HOST) + path);
+    openPageOrAlert(this, Sites::web().origin() + path);
 }
 
 void MainFormImpl::showNews()
@@ -268,7 +269,7 @@ void MainFormImpl::visitTavlin()
 void MainFormImpl::startUpdateCheck()
 {
     m_client->setConnection(storedProxy(), Account());
-    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_WEB_HOST), QStringLiteral("/version.php"));
+    PageReply* reply = m_client->get(Sites::web(), QStringLiteral("/version.php"));
     connect(reply, &PageReply::finished, this, [this, reply] { httpDone(*reply); });
 }
 

@@ -48,6 +48,9 @@ inline QString imapSecure(const QString& server)
 }
 // Hidden: where the webmail login form posts (host[:port]); absent means the build's webmail host.
 inline const QString WebmailHost = QStringLiteral("/Tavlin/Webmail/Host");
+// Hidden: a file of extra certificate authorities trusted for the web servers besides the
+// system's (the simulator's own CA, in the demo and the tests); absent in a normal run.
+inline const QString ExtraCaFile = QStringLiteral("/Tavlin/Network/ExtraCaFile");
 inline const QString ParentalPassword = QStringLiteral("/Tavlin/Parental/password");
 inline const QString ParentalPassphrase = QStringLiteral("/Tavlin/Parental/passphrase");
 // Hidden: the home folder whose browsers parental control reads (the demo's throw-away home);

@@ -19,7 +19,7 @@ struct InvoiceList
     std::optional<QString> tvPath;
 };
 
-// `siteBase` is "http://" + the subscriber site's host, without a trailing slash.
+// `siteBase` is the subscriber site's origin ("https://" + its host), without a trailing slash.
 InvoiceList extractInvoiceList(const QString& page, const QString& siteBase);
 
 // Window heights, each cutting the window below one of its bands.

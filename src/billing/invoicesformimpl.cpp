@@ -4,6 +4,7 @@
 #include "base/offer.h"
 #include "billing/billingpages.h"
 #include "net/pageclient.h"
+#include "net/site.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
 #include "widgets/busycursor.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString SiteBase = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
+const QString SiteBase = Sites::subscriber().origin();
 const QString ChannelTableHead = QStringLiteral(
     "<table><tr><td width=\"220\"><b>Vos chaînes - Vos packs</b></td><td><b>Tarifs</b></td></tr>");
 
@@ -81,7 +82,8 @@ void InvoicesFormImpl::getInvoicesData()
 void InvoicesFormImpl::printInvoicesData(const PageReply& reply)
 {
     if (!reply.hasPage()) {
-        alertAndClose(this, QStringLiteral("Impossible de récupérer vos factures auprès de Free."));
+        alertAndClose(
+            this, failureText(reply, QStringLiteral("Impossible de récupérer vos factures auprès de Free.")));
         return;
     }
     const InvoiceList list = extractInvoiceList(reply.page(), SiteBase);
@@ -120,7 +122,7 @@ void InvoicesFormImpl::showDetailedInvoice()
 void InvoicesFormImpl::getPhoneData(const QString& path)
 {
     m_detailedInvoice = SiteBase + path;
-    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path);
+    PageReply* reply = m_client->get(Sites::subscriber(), path);
     connect(reply, &PageReply::finished, this, [this, reply] {
         printPhoneData(*reply);
         m_phoneShown = true;
@@ -134,7 +136,7 @@ void InvoicesFormImpl::printPhoneData(const PageReply& reply)
     const QString failed =
         QStringLiteral("Impossible de récupérer votre consommation téléphonique auprès de Free.");
     if (!reply.hasPage()) {
-        bandFailed(failed, InvoicesHeight::List);
+        bandFailed(failureText(reply, failed), InvoicesHeight::List);
         return;
     }
     const PhoneConsumption phone = extractPhoneConsumption(reply.page());
@@ -171,7 +173,7 @@ void InvoicesFormImpl::fillPhoneBand(const PhoneConsumption& phone)
 
 void InvoicesFormImpl::getTVData(const QString& path)
 {
-    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path);
+    PageReply* reply = m_client->get(Sites::subscriber(), path);
     connect(reply, &PageReply::finished, this, [this, reply] {
         // Empty when the request failed or brought nothing.
         const QString page = reply->hasPage() ? reply->page() : QString();

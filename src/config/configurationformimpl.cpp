@@ -9,6 +9,7 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
+#include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 
 #include <QRegularExpressionValidator>
@@ -210,7 +211,7 @@ void ConfigurationFormImpl::checkAccount()
         }
         if (reply->failed())
             qDebug("ConfigurationFormImpl::receiveData() : %s", qUtf8Printable(reply->errorString()));
-        AlertFormImpl::alert(this, checkFailedMessage());
+        AlertFormImpl::alert(this, failureText(*reply, checkFailedMessage()));
     });
 }
 

@@ -46,8 +46,9 @@ void ActivationFormImpl::getData()
         if (reply->hasPage())
             showPage(reply->page());
         else
-            alertAndClose(
-                this, QStringLiteral("Impossible de récupérer vos informations de suivi auprès de Free."));
+            alertAndClose(this,
+                          failureText(*reply, QStringLiteral("Impossible de récupérer vos informations de "
+                                                             "suivi auprès de Free.")));
     });
 }
 

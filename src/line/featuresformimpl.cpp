@@ -8,6 +8,7 @@
 #include "line/featurespage.h"
 #include "line/linereading.h"
 #include "net/pageclient.h"
+#include "net/site.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
@@ -74,14 +75,15 @@ void FeaturesFormImpl::applyNarrowFrame()
 void FeaturesFormImpl::getData()
 {
     RequestOptions options;
-    options.referer = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi_tech.html");
+    options.referer = Sites::subscriber().origin() + QStringLiteral("/suivi/suivi_tech.html");
     PageReply* reply = m_client->getAccountPage(QStringLiteral("/suivi/suivi_techgrrr.pl"), options);
     connect(reply, &PageReply::finished, this, [this, reply] {
         if (reply->hasPage())
             showPage(reply->page());
         else
-            alertAndClose(this, QStringLiteral(
-                                    "Impossible de récupérer vos caractéristiques de ligne auprès de Free."));
+            alertAndClose(this,
+                          failureText(*reply, QStringLiteral("Impossible de récupérer vos caractéristiques "
+                                                             "de ligne auprès de Free.")));
     });
 }
 

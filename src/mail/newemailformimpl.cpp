@@ -5,6 +5,7 @@
 #include "mail/mailaccounts.h"
 #include "mail/mailboxcreation.h"
 #include "net/pageclient.h"
+#include "net/site.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
@@ -41,7 +42,7 @@ void NewEmailFormImpl::createEmailAccount()
         MailboxCreation::requestPath(account.login, account.password, name, password, confirmation);
     // A new request supersedes one still waiting.
     delete m_request;
-    m_request = m_client->get(QStringLiteral(TAVLIN_MAILBOX_HOST), path);
+    m_request = m_client->get(Sites::mailbox(), path);
     connect(m_request, &PageReply::finished, this, [this, reply = m_request.data()] {
         if (reply->hasPage())
             replied(reply->page());

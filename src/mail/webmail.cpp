@@ -34,7 +34,7 @@ void open(QWidget* parent, const QString& login, const QString& password)
 {
     if (!parent)
         return;
-    const QByteArray page = WebmailPage::build(WebmailPage::host(), login, password);
+    const QByteArray page = WebmailPage::build(WebmailPage::origin(), login, password);
     auto* server = new PageServer(page, ServeTimeMs, keeper());
     QObject::connect(server, &PageServer::finished, server, &QObject::deleteLater);
     if (!server->start()) {

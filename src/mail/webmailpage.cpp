@@ -36,16 +36,19 @@ QByteArray hidden(const char* name, const QString& value)
 }
 } // namespace
 
-QString host()
+QString origin()
 {
     const QString configured = Settings::string(Settings::Key::WebmailHost);
-    return configured.isEmpty() ? QStringLiteral(TAVLIN_WEBMAIL_HOST) : configured;
+    if (configured.startsWith(QLatin1String("http://")) || configured.startsWith(QLatin1String("https://")))
+        return configured;
+    return QStringLiteral(TAVLIN_WEBMAIL_SCHEME "://") +
+           (configured.isEmpty() ? QStringLiteral(TAVLIN_WEBMAIL_HOST) : configured);
 }
 
-QByteArray build(const QString& host, const QString& login, const QString& password)
+QByteArray build(const QString& origin, const QString& login, const QString& password)
 {
     QByteArray page = "<html>\n";
-    page += "<body bgcolor=#222244><form name=\"implogin\" action=\"http://" + latin1(host) +
+    page += "<body bgcolor=#222244><form name=\"implogin\" action=\"" + latin1(origin.toHtmlEscaped()) +
             "/horde/imp/redirect.php\" method=\"POST\">\n";
     page += hidden("imapuser", login);
     page += hidden("pass", password);

@@ -8,14 +8,15 @@
 // that submits itself as soon as the browser shows it.
 namespace WebmailPage {
 
-// The host the form posts to: the hidden setting when present (the demo points it at the
-// simulator), else the build's webmail host. It may carry a port.
-QString host();
+// Where the form posts, "scheme://host[:port]": the hidden setting when present (the demo
+// points it at the simulator), else the build's webmail host and scheme. A setting without a
+// scheme takes the build's.
+QString origin();
 
 // The 14 lines, ISO-8859-1 (characters beyond it as numeric references). Login and password
 // are HTML-escaped in their attributes, so the browser posts back exactly what was typed;
 // plain values are written unchanged.
-QByteArray build(const QString& host, const QString& login, const QString& password);
+QByteArray build(const QString& origin, const QString& login, const QString& password);
 
 } // namespace WebmailPage
 

@@ -52,7 +52,8 @@ struct HttpParser::Impl
         // Interim (1xx), 204 and 304 answers have no body whatever length they announce:
         // reading one would swallow the next message or wait for bytes that never come.
         const unsigned status = p->status_code;
-        if (p->type == HTTP_RESPONSE && (status / 100 == 1 || status == 204 || status == 304)) {
+        if (p->type == HTTP_RESPONSE &&
+            (self->m_noBody || status / 100 == 1 || status == 204 || status == 304)) {
             self->m_contentLength = 0;
             return 1;
         }

@@ -29,6 +29,9 @@ public:
     // The peer closed the connection: completes a body that runs until the close;
     // anything else left half-way becomes an error.
     void finish();
+    // The messages have headers only, whatever they announce: a proxy's answer to CONNECT,
+    // after which the connection belongs to the tunnel.
+    void setNoBody(bool noBody) { m_noBody = noBody; }
     // Forgets the completed message and waits for the next one.
     void nextMessage();
 
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<Impl> m_impl;
     bool m_started = false;
     bool m_headersComplete = false;
+    bool m_noBody = false;
     bool m_messageComplete = false;
     bool m_lastWasValue = false;
     bool m_keepAlive = false;

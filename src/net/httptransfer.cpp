@@ -1,9 +1,13 @@
 #include "net/httptransfer.h"
 
+#include "base/settings.h"
 #include "net/httpparser.h"
 
+#include <QFile>
 #include <QIODevice>
-#include <QTcpSocket>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QSslSocket>
 #include <QTimer>
 
 namespace {
@@ -11,6 +15,27 @@ namespace {
 QString text(const char* utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// The system's authorities, and those of the hidden extra file when one is set (read again
+// only when the setting names another file).
+QSslConfiguration tlsConfiguration()
+{
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    const QString file = Settings::string(Settings::Key::ExtraCaFile);
+    if (file.isEmpty())
+        return configuration;
+    static QString loadedFile;
+    static QList<QSslCertificate> extra;
+    if (file != loadedFile) {
+        loadedFile = file;
+        extra = QSslCertificate::fromPath(file, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+        if (extra.isEmpty())
+            qWarning("No certificate authority read from the extra CA file");
+    }
+    configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+    return configuration;
 }
 
 } // namespace
@@ -33,10 +58,17 @@ HttpTransfer::~HttpTransfer()
 
 void HttpTransfer::setHost(const QString& host, quint16 port)
 {
+    Route route;
+    route.host = host;
+    route.port = port;
+    setRoute(route);
+}
+
+void HttpTransfer::setRoute(const Route& route)
+{
     Op op;
     op.isHost = true;
-    op.host = host;
-    op.port = port;
+    op.route = route;
     m_queue.enqueue(op);
     schedule();
 }
@@ -56,15 +88,12 @@ void HttpTransfer::get(const QString& target, const QList<Header>& headers, QIOD
 QList<HttpTransfer::QueuedRequest> HttpTransfer::queuedRequests() const
 {
     QList<QueuedRequest> requests;
-    QString host = m_host;
-    quint16 port = m_port;
+    Route route = m_route;
     for (const Op& op : m_queue) {
-        if (op.isHost) {
-            host = op.host;
-            port = op.port;
-        } else {
-            requests.append({host, port, op.request});
-        }
+        if (op.isHost)
+            route = op.route;
+        else
+            requests.append({route.host, route.port, op.request, route});
     }
     return requests;
 }
@@ -120,9 +149,7 @@ void HttpTransfer::schedule()
 void HttpTransfer::runQueue()
 {
     while (!m_queue.isEmpty() && m_queue.head().isHost) {
-        const Op op = m_queue.dequeue();
-        m_host = op.host;
-        m_port = op.port;
+        m_route = m_queue.dequeue().route;
     }
     if (m_queue.isEmpty()) {
         finishQueue(false);
@@ -130,6 +157,9 @@ void HttpTransfer::runQueue()
     }
     m_current = m_queue.dequeue();
     m_retried = false;
+    m_failure = Failure::None;
+    m_lastStatus = 0;
+    m_lastLocation.clear();
     if (m_current.to && !m_current.to->isOpen()) {
         // Appending, so that requests queued into one buffer follow each other as before.
         if (!m_current.to->open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -157,26 +187,101 @@ void HttpTransfer::startRequest()
 
 bool HttpTransfer::connectionUsable() const
 {
-    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState && m_socketHost == m_host &&
-           m_socketPort == m_port;
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState && m_phase == Phase::Ready &&
+           m_socketRoute == m_route;
 }
 
 void HttpTransfer::openConnection()
 {
     dropSocket();
-    m_socket = new QTcpSocket(this);
-    m_socketHost = m_host;
-    m_socketPort = m_port;
+    m_socket = new QSslSocket(this);
+    m_socketRoute = m_route;
     m_socketReused = false;
-    connect(m_socket, &QTcpSocket::connected, this, &HttpTransfer::sendRequest);
-    connect(m_socket, &QTcpSocket::readyRead, this, &HttpTransfer::onReadyRead);
-    connect(m_socket, &QTcpSocket::disconnected, this, &HttpTransfer::onConnectionLost);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &HttpTransfer::onSocketError);
-    m_socket->connectToHost(m_host, m_port);
+    m_phase = Phase::Plain;
+    m_certificateError.clear();
+    connect(m_socket, &QSslSocket::connected, this, &HttpTransfer::onConnected);
+    connect(m_socket, &QSslSocket::encrypted, this, &HttpTransfer::sendRequest);
+    connect(m_socket, &QSslSocket::sslErrors, this, &HttpTransfer::onSslErrors);
+    connect(m_socket, &QSslSocket::readyRead, this, &HttpTransfer::onReadyRead);
+    connect(m_socket, &QSslSocket::disconnected, this, &HttpTransfer::onConnectionLost);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &HttpTransfer::onSocketError);
+    m_socket->connectToHost(m_route.host, m_route.port);
+}
+
+void HttpTransfer::onConnected()
+{
+    if (m_route.tunnel.isEmpty()) {
+        startTls();
+        return;
+    }
+    m_phase = Phase::Tunnel;
+    m_tunnelParser = std::make_unique<HttpParser>(HttpParser::Kind::Response);
+    m_tunnelParser->setNoBody(true);
+    QByteArray connectRequest = "CONNECT " + m_route.tunnel + " HTTP/1.1\r\nHost: " + m_route.tunnel + "\r\n";
+    if (!m_route.proxyAuthorization.isEmpty())
+        connectRequest += "Proxy-Authorization: " + m_route.proxyAuthorization + "\r\n";
+    m_socket->write(connectRequest + "\r\n");
+}
+
+void HttpTransfer::startTls()
+{
+    if (m_route.tlsName.isEmpty()) {
+        sendRequest();
+        return;
+    }
+    m_phase = Phase::Handshake;
+    m_socket->setSslConfiguration(tlsConfiguration());
+    m_socket->setPeerVerifyName(m_route.tlsName);
+    m_socket->startClientEncryption();
+}
+
+void HttpTransfer::readTunnelAnswer(const QByteArray& bytes)
+{
+    m_tunnelParser->feed(bytes);
+    if (m_tunnelParser->hasError()) {
+        fail(text("Réponse du proxy illisible"));
+        return;
+    }
+    if (!m_tunnelParser->messageComplete())
+        return;
+    const int status = m_tunnelParser->statusCode();
+    m_tunnelParser.reset();
+    if (refusedByProxy(status)) {
+        fail(proxyRefusal(), Failure::ProxyAuthentication);
+        return;
+    }
+    if (status / 100 != 2) {
+        fail(text("Le proxy n'a pas ouvert la connexion vers ") + QString::fromLatin1(m_route.tunnel) +
+             QStringLiteral(" (%1)").arg(status));
+        return;
+    }
+    startTls();
+}
+
+void HttpTransfer::onSslErrors(const QList<QSslError>& errors)
+{
+    // Never ignored: the handshake stops and onSocketError reports it.
+    if (!errors.isEmpty())
+        m_certificateError = errors.constFirst().errorString();
+}
+
+// 407 is the proxy's own refusal; some proxies answer wrong credentials with a 401 instead,
+// which no page of ours is otherwise answered with.
+bool HttpTransfer::refusedByProxy(int status) const
+{
+    return status == 407 || (status == 401 && !m_route.proxyAuthorization.isEmpty());
+}
+
+QString HttpTransfer::proxyRefusal() const
+{
+    return text("Le proxy ") + m_route.host + QLatin1Char(':') + QString::number(m_route.port) +
+           text(" demande une authentification : vérifiez l'identifiant et le mot de passe du proxy "
+                "dans la configuration.");
 }
 
 void HttpTransfer::sendRequest()
 {
+    m_phase = Phase::Ready;
     m_stallTimer->start(m_stallMs);
     m_socket->write(m_current.request);
 }
@@ -189,12 +294,19 @@ void HttpTransfer::dropSocket()
     m_socket->abort();
     m_socket->deleteLater();
     m_socket = nullptr;
+    m_tunnelParser.reset();
+    m_phase = Phase::Ready;
 }
 
 void HttpTransfer::onReadyRead()
 {
     const QByteArray bytes = m_socket->readAll();
-    if (!m_inFlight) {
+    if (m_inFlight && m_phase == Phase::Tunnel) {
+        m_stallTimer->start(m_stallMs);
+        readTunnelAnswer(bytes);
+        return;
+    }
+    if (!m_inFlight || m_phase != Phase::Ready) {
         // Nothing was asked on this connection: whatever the server says cannot be trusted.
         dropSocket();
         return;
@@ -218,7 +330,13 @@ void HttpTransfer::consume(const QByteArray& bytes)
         if (!m_parser->messageComplete())
             return;
         const int status = m_parser->statusCode();
+        if (m_route.viaProxy && refusedByProxy(status)) {
+            fail(proxyRefusal(), Failure::ProxyAuthentication);
+            return;
+        }
         if (status < 100 || status >= 200) {
+            m_lastStatus = status;
+            m_lastLocation = m_parser->header("Location");
             requestFinished(pos < bytes.size());
             return;
         }
@@ -288,6 +406,11 @@ void HttpTransfer::onSocketError()
     case QAbstractSocket::SocketTimeoutError:
         fail(text("Le serveur ne répond plus"));
         break;
+    case QAbstractSocket::SslHandshakeFailedError:
+        fail(text("Connexion sécurisée à ") + m_route.tlsName + text(" impossible : ") +
+                 (m_certificateError.isEmpty() ? m_socket->errorString() : m_certificateError),
+             m_certificateError.isEmpty() ? Failure::Other : Failure::Certificate);
+        break;
     default:
         fail(text("Erreur de connexion au serveur : ") + m_socket->errorString());
         break;
@@ -296,8 +419,8 @@ void HttpTransfer::onSocketError()
 
 void HttpTransfer::onConnectionLost()
 {
-    QTcpSocket* const lost = m_socket;
-    if (m_inFlight && lost->bytesAvailable() > 0)
+    QSslSocket* const lost = m_socket;
+    if (m_inFlight && m_phase == Phase::Ready && lost->bytesAvailable() > 0)
         consume(lost->readAll());
     if (m_socket != lost)
         return; // that last read settled the request and the queue moved on
@@ -320,15 +443,22 @@ void HttpTransfer::onConnectionLost()
     m_parser->finish();
     if (!deliverBody())
         return;
-    if (m_parser->messageComplete())
+    if (m_parser->messageComplete() && m_route.viaProxy && refusedByProxy(m_parser->statusCode())) {
+        fail(proxyRefusal(), Failure::ProxyAuthentication);
+        return;
+    }
+    if (m_parser->messageComplete()) {
+        m_lastStatus = m_parser->statusCode();
+        m_lastLocation = m_parser->header("Location");
         requestFinished(false);
-    else
+    } else
         fail(text("Connexion interrompue avant la fin de la réponse"));
 }
 
-void HttpTransfer::fail(const QString& message)
+void HttpTransfer::fail(const QString& message, Failure failure)
 {
     m_errorString = message;
+    m_failure = failure;
     finishQueue(true);
 }
 

@@ -12,14 +12,17 @@
 
 class HttpParser;
 class QIODevice;
-class QTcpSocket;
+class QSslError;
+class QSslSocket;
 class QTimer;
 
 // Asynchronous HTTP/1.1 GET transfers on the GUI thread, one queue per object.
-// Host changes and requests are queued in call order; each request goes to the host set
+// Route changes and requests are queued in call order; each request goes the route set
 // before it. done() comes once, when the queue is drained or at the first failure (the
 // rest of the queue is then dropped). An HTTP error status is not a failure: its body is
-// delivered like any other. Redirects are not followed.
+// delivered like any other, except a proxy's refusal of its credentials. Redirects are not followed here.
+// TLS is verified against the system's authorities (and the hidden extra CA file's) and
+// the name of the server asked for, never the proxy's.
 class HttpTransfer : public QObject
 {
     Q_OBJECT
@@ -34,7 +37,32 @@ public:
     explicit HttpTransfer(QObject* parent = nullptr);
     ~HttpTransfer() override;
 
+    // How requests reach their server.
+    struct Route
+    {
+        // Where the connection goes: the server itself, or the proxy.
+        QString host;
+        quint16 port = 80;
+        bool viaProxy = false;
+        // Asked of the proxy with CONNECT before anything else ("host:port"); empty: none.
+        QByteArray tunnel;
+        // TLS over the connection (or the tunnel), verified against this name; empty: plain.
+        QString tlsName;
+        // Sent to the proxy with each request, and with CONNECT; empty: none.
+        QByteArray proxyAuthorization;
+
+        bool operator==(const Route& other) const
+        {
+            return host == other.host && port == other.port && viaProxy == other.viaProxy &&
+                   tunnel == other.tunnel && tlsName == other.tlsName &&
+                   proxyAuthorization == other.proxyAuthorization;
+        }
+    };
+
+    enum class Failure { None, ProxyAuthentication, Certificate, Other };
+
     void setHost(const QString& host, quint16 port = 80);
+    void setRoute(const Route& route);
     // Writes exactly "GET <target> HTTP/1.1", the given headers in order, and a blank line.
     // The body goes into `to`, opened for appending when it is closed and closed again when the
     // request ends (so a QBuffer can be emptied before the next one); null discards it.
@@ -61,6 +89,7 @@ public:
         QString host;
         quint16 port = 80;
         QByteArray bytes;
+        Route route;
     };
     QList<QueuedRequest> queuedRequests() const;
 
@@ -69,6 +98,10 @@ public:
 
     // Why the last transfer failed, in French for the user.
     QString errorString() const { return m_errorString; }
+    Failure failure() const { return m_failure; }
+    // Of the last response received in full: its status and its Location header.
+    int lastStatus() const { return m_lastStatus; }
+    QByteArray lastLocation() const { return m_lastLocation; }
 
 signals:
     // total is 0 while the length of the body is unknown.
@@ -80,8 +113,7 @@ private:
     struct Op
     {
         bool isHost = false;
-        QString host;
-        quint16 port = 80;
+        Route route;
         QByteArray request;
         QPointer<QIODevice> to;
         // We opened `to`, so we close it when the request ends and the caller can empty it.
@@ -92,14 +124,20 @@ private:
     void runQueue();
     void startRequest();
     void openConnection();
+    void onConnected();
+    void startTls();
     void sendRequest();
     void onReadyRead();
+    void readTunnelAnswer(const QByteArray& bytes);
+    void onSslErrors(const QList<QSslError>& errors);
     void onSocketError();
     void onConnectionLost();
     void consume(const QByteArray& bytes);
     bool deliverBody();
     void requestFinished(bool trailingBytes);
-    void fail(const QString& message);
+    void fail(const QString& message, Failure failure = Failure::Other);
+    QString proxyRefusal() const;
+    bool refusedByProxy(int status) const;
     void finishQueue(bool error);
     void dropSocket();
     void releaseTarget();
@@ -115,11 +153,13 @@ private:
     // Bumped by abort(), so callbacks already queued for the dropped work do nothing.
     quint64 m_generation = 0;
 
-    QString m_host;
-    quint16 m_port = 80;
-    QTcpSocket* m_socket = nullptr;
-    QString m_socketHost;
-    quint16 m_socketPort = 0;
+    Route m_route;
+    QSslSocket* m_socket = nullptr;
+    Route m_socketRoute;
+    // The connection is being set up: CONNECT answered, TLS handshake done.
+    enum class Phase { Plain, Tunnel, Handshake, Ready } m_phase = Phase::Ready;
+    std::unique_ptr<HttpParser> m_tunnelParser;
+    QString m_certificateError;
     // The connection already carried a response, so a close before any reply byte means
     // the server dropped it while idle, not that it refused our request.
     bool m_socketReused = false;
@@ -131,4 +171,7 @@ private:
     int m_deadlineMs = DefaultDeadlineMs;
     qint64 m_maxBody = DefaultMaxBodySize;
     QString m_errorString;
+    Failure m_failure = Failure::None;
+    int m_lastStatus = 0;
+    QByteArray m_lastLocation;
 };

@@ -1,8 +1,7 @@
 #include "net/pageclient.h"
 
-#include "base/buildconstants.h"
-
 #include <QPointer>
+#include <QUrl>
 
 PageReply::PageReply(PageClient* client) : QObject(client), m_client(client) {}
 
@@ -60,26 +59,61 @@ HttpTransfer* PageClient::idleTransfer()
     return http;
 }
 
-PageReply* PageClient::get(const QString& host, const QString& path, const RequestOptions& options)
+PageReply* PageClient::get(const Site& site, const QString& path, const RequestOptions& options)
 {
     HttpTransfer* http = idleTransfer();
     http->setMaxBodySize(options.maxBodySize);
     http->setDeadline(options.deadlineMs);
     auto* reply = new PageReply(this);
     reply->m_http = http;
+    reply->m_site = site;
+    reply->m_options = options;
     const bool wasIdle = m_running.isEmpty();
     m_running.insert(http, reply);
-    webRequest(http, m_proxy, host, path, options.discardBody ? nullptr : &reply->m_body, options.referer);
+    send(http, reply, path);
     if (wasIdle)
         emit busyChanged(true);
     emit started(reply);
     return reply;
 }
 
+void PageClient::send(HttpTransfer* http, PageReply* reply, const QString& path)
+{
+    reply->m_path = path;
+    webRequest(http, m_proxy, reply->m_site, path, reply->m_options.discardBody ? nullptr : &reply->m_body,
+               reply->m_options.referer);
+}
+
+// Sites move to https and answer plain requests with a redirect there: that one is followed,
+// on the same host only, so that a redirect never carries the account's query elsewhere.
+bool PageClient::followRedirect(HttpTransfer* http, PageReply* reply)
+{
+    const int status = http->lastStatus();
+    if (status != 301 && status != 302 && status != 303 && status != 307 && status != 308)
+        return false;
+    const QUrl base(reply->m_site.origin() + reply->m_path);
+    const QUrl location = base.resolved(QUrl(QString::fromLatin1(http->lastLocation()), QUrl::StrictMode));
+    if (!location.isValid() || location.scheme() != QLatin1String("https") ||
+        location.host().compare(reply->m_site.host, Qt::CaseInsensitive) != 0 || location.port(443) != 443 ||
+        !location.userInfo().isEmpty())
+        return false;
+    if (reply->m_redirects >= MaxRedirects)
+        return false;
+    ++reply->m_redirects;
+    reply->m_site.secure = true;
+    reply->m_body.setData(QByteArray());
+    QString path = location.path(QUrl::FullyEncoded);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
+    if (location.hasQuery())
+        path += QLatin1Char('?') + location.query(QUrl::FullyEncoded);
+    send(http, reply, path);
+    return true;
+}
+
 PageReply* PageClient::getAccountPage(const QString& path, const RequestOptions& options)
 {
-    return get(QStringLiteral(TAVLIN_SUBSCRIBER_HOST),
-               path + accountQuery(m_account.login, m_account.password), options);
+    return get(Sites::subscriber(), path + accountQuery(m_account.login, m_account.password), options);
 }
 
 void PageClient::abort()
@@ -91,14 +125,21 @@ void PageClient::abort()
 
 void PageClient::onDone(HttpTransfer* http, bool error)
 {
+    if (!error) {
+        PageReply* const running = m_running.value(http);
+        if (running && followRedirect(http, running))
+            return;
+    }
     QPointer<PageReply> reply = m_running.take(http);
     if (!reply)
         return;
     reply->m_http = nullptr;
     reply->m_finished = true;
     reply->m_failed = error;
-    if (error)
+    if (error) {
         reply->m_errorString = http->errorString();
+        reply->m_failure = http->failure();
+    }
     const QPointer<PageClient> self(this);
     if (m_running.isEmpty())
         emit busyChanged(false);

@@ -39,6 +39,9 @@ public:
     QString errorString() const { return m_errorString; }
     // The body as received: an HTTP error status still has one.
     QByteArray body() const { return m_body.data(); }
+    // The proxy refused our credentials (its 407): the proxy's settings need the user, not
+    // the page's server.
+    bool proxyRefused() const { return m_failure == HttpTransfer::Failure::ProxyAuthentication; }
     // The body read as Latin-1, the providers' pages' encoding.
     QString page() const { return QString::fromLatin1(m_body.data()); }
     // Finished with a body: what a window can read a page from.
@@ -58,7 +61,13 @@ private:
     QBuffer m_body;
     bool m_finished = false;
     bool m_failed = false;
+    HttpTransfer::Failure m_failure = HttpTransfer::Failure::None;
     QString m_errorString;
+    // Where the request went, for the redirects it may follow.
+    Site m_site;
+    QString m_path;
+    RequestOptions m_options;
+    int m_redirects = 0;
 };
 
 // How a window fetches pages: each request gets its own reply, which fails or finishes on its
@@ -77,9 +86,10 @@ public:
     void setConnection(const ProxySetting& proxy, const Account& account);
     const Account& account() const { return m_account; }
 
-    // A GET of `path` from `host`.
-    PageReply* get(const QString& host, const QString& path,
-                   const RequestOptions& options = RequestOptions());
+    // A GET of `path` from `site`. A redirect to https on the same host is followed, at most
+    // MaxRedirects in a row; any other redirect is delivered as it came.
+    PageReply* get(const Site& site, const QString& path, const RequestOptions& options = RequestOptions());
+    static constexpr int MaxRedirects = 5;
     // The subscriber site's `path` with the account as its query, "?login=…&pass=…".
     PageReply* getAccountPage(const QString& path, const RequestOptions& options = RequestOptions());
 
@@ -104,6 +114,8 @@ private:
     friend class PageReply;
     HttpTransfer* idleTransfer();
     void onDone(HttpTransfer* http, bool error);
+    void send(HttpTransfer* http, PageReply* reply, const QString& path);
+    bool followRedirect(HttpTransfer* http, PageReply* reply);
     void cancel(PageReply* reply);
 
     ProxySetting m_proxy;

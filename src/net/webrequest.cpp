@@ -11,23 +11,47 @@ ProxySetting storedProxy()
     // A number past the last port must not wrap round to another one: port 0 fails to connect.
     const int stored = Settings::integer(Settings::Key::ProxyPort);
     proxy.port = stored >= 1 && stored <= 65535 ? static_cast<quint16>(stored) : 0;
+    proxy.login = Settings::string(Settings::Key::ProxyLogin);
+    if (!proxy.login.isEmpty())
+        proxy.password = Settings::password(Settings::Key::ProxyPassword);
     return proxy;
 }
 
-void webRequest(HttpTransfer* http, const ProxySetting& proxy, const QString& host, const QString& path,
+QByteArray ProxySetting::authorization() const
+{
+    if (login.isEmpty())
+        return QByteArray();
+    return "Basic " + (login + QLatin1Char(':') + password).toUtf8().toBase64();
+}
+
+void webRequest(HttpTransfer* http, const ProxySetting& proxy, const Site& site, const QString& path,
                 QIODevice* to, const QString& referer)
 {
     QList<HttpTransfer::Header> headers;
-    headers.append(HttpTransfer::Header("Host", host.toLatin1()));
+    headers.append(HttpTransfer::Header("Host", site.host.toLatin1()));
     QString target = path;
+    HttpTransfer::Route route;
+    if (site.secure)
+        route.tlsName = site.host;
     if (proxy.on) {
-        http->setHost(proxy.host, proxy.port);
-        target = QStringLiteral("http://") + host + path;
+        route.host = proxy.host;
+        route.port = proxy.port;
+        route.viaProxy = true;
+        route.proxyAuthorization = proxy.authorization();
+        // Inside the tunnel, the same request as to a proxy: origin servers take the absolute
+        // form too, and only the proxy may read the proxy's credentials.
+        target = QStringLiteral("http://") + site.host + path;
+        if (site.secure)
+            route.tunnel = site.host.toLatin1() + ':' + QByteArray::number(site.port());
+        else if (!route.proxyAuthorization.isEmpty())
+            headers.append(HttpTransfer::Header("Proxy-Authorization", route.proxyAuthorization));
     } else {
-        http->setHost(host, 80);
+        route.host = site.host;
+        route.port = site.port();
         if (!referer.isEmpty())
             headers.append(HttpTransfer::Header("Referer", referer.toLatin1()));
     }
+    http->setRoute(route);
     headers.append(HttpTransfer::Header("Content-Length", "0"));
     http->get(target, headers, to);
 }

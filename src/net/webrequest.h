@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/site.h"
+
 #include <QString>
 
 class HttpTransfer;
@@ -12,16 +14,24 @@ struct ProxySetting
     QString host;
     // 0 for a stored port that is none (not a number, out of range): it fails to connect.
     quint16 port = 0;
+    // With a login, every request through the proxy and every CONNECT carries
+    // "Proxy-Authorization: Basic" of the UTF-8 "login:password".
+    QString login;
+    QString password;
+
+    QByteArray authorization() const;
 };
 
 // The proxy of the settings, read now.
 ProxySetting storedProxy();
 
-// Queues on `http` a host change and one GET of `path` from `host`, through `proxy` when it is
-// on. The body lands in `to` (null discards it); `http` reports with done(bool).
-// Headers, in this order: Host, Referer (only without proxy and when not empty),
+// Queues on `http` a route change and one GET of `path` from `site`, through `proxy` when it is
+// on (a secure site through a CONNECT tunnel). The body lands in `to` (null discards it);
+// `http` reports with done(bool). The request line's target is "http://host/path" through a
+// proxy, the path otherwise. Headers, in this order: Host, Proxy-Authorization (only to a
+// proxy that reads it, with a login), Referer (only without proxy and when not empty),
 // Content-Length: 0.
-void webRequest(HttpTransfer* http, const ProxySetting& proxy, const QString& host, const QString& path,
+void webRequest(HttpTransfer* http, const ProxySetting& proxy, const Site& site, const QString& path,
                 QIODevice* to, const QString& referer = QString());
 
 // A value made safe for a query string: its Latin-1 bytes, percent-encoded except the

@@ -2,10 +2,12 @@
 
 #include "base/buildconstants.h"
 #include "net/pageclient.h"
+#include "net/site.h"
 #include "news/newstext.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
+#include "widgets/pagefailure.h"
 
 #include <QPointer>
 
@@ -39,7 +41,7 @@ void NetworkInformationFormImpl::request(QLabel* label, const QString& path)
     // reply past any news text fails like a broken transfer.
     RequestOptions options;
     options.maxBodySize = 64 * 1024;
-    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_WEB_HOST), path, options);
+    PageReply* reply = m_client->get(Sites::web(), path, options);
     connect(reply, &PageReply::finished, this, [this, reply, label] { print(*reply, label); });
     ++m_pending;
 }
@@ -54,8 +56,9 @@ void NetworkInformationFormImpl::print(const PageReply& reply, QLabel* label)
         m_pending = 0;
         // The window may be closed while the alert is open.
         const QPointer<NetworkInformationFormImpl> self(this);
-        AlertFormImpl::alert(
-            this, QStringLiteral("Impossible de récupérer les informations réseau auprès du serveur."));
+        AlertFormImpl::alert(this,
+                             failureText(reply, QStringLiteral("Impossible de récupérer les informations "
+                                                               "réseau auprès du serveur.")));
         if (self)
             reject();
         return;

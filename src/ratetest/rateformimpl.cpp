@@ -2,10 +2,12 @@
 
 #include "base/buildconstants.h"
 #include "net/pageclient.h"
+#include "net/site.h"
 #include "ratetest/ratefigures.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
+#include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 
 #include <QElapsedTimer>
@@ -94,9 +96,13 @@ void RateFormImpl::getData()
     options.discardBody = true;
     // A slow line takes over an hour for the file; the stall timeout still catches a dead one.
     options.deadlineMs = std::numeric_limits<int>::max();
-    PageReply* reply = m_client->get(QStringLiteral(TAVLIN_RATE_HOST), RateFigures::testFilePath(), options);
+    PageReply* reply = m_client->get(Sites::rate(), RateFigures::testFilePath(), options);
     connect(reply, &PageReply::progress, this, &RateFormImpl::updateProgressBar);
-    connect(reply, &PageReply::finished, this, [this, reply] { printResult(reply->failed()); });
+    connect(reply, &PageReply::finished, this, [this, reply] {
+        printResult(reply->failed()
+                        ? failureText(*reply, QStringLiteral("Impossible de contacter le serveur."))
+                        : QString());
+    });
     m_start = stopwatch()();
 }
 
@@ -105,10 +111,10 @@ void RateFormImpl::updateProgressBar(int done, int total)
     m_ui.mpProgressLabel->resize(RateFigures::progressWidth(done, total), RateFigures::ProgressHeight);
 }
 
-void RateFormImpl::printResult(bool error)
+void RateFormImpl::printResult(const QString& error)
 {
-    if (error) {
-        AlertFormImpl::alert(this, QStringLiteral("Impossible de contacter le serveur."));
+    if (!error.isEmpty()) {
+        AlertFormImpl::alert(this, error);
         reject();
         return;
     }

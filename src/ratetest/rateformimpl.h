@@ -29,7 +29,8 @@ signals:
     void rateMeasured(const RateReading& rate);
 
 private:
-    void printResult(bool error);
+    // `error` says why the transfer failed; empty, it succeeded.
+    void printResult(const QString& error);
     void updateProgressBar(int done, int total);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/buildconstants.h"
 #include "net/pageclient.h"
+#include "net/site.h"
 #include "telephony/telephonypages.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
@@ -79,7 +80,7 @@ void TelephonyFormImpl::send(ReplyState state, const QString& path)
 {
     m_busy = true;
     m_replyState = state;
-    watch(m_client->get(QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path));
+    watch(m_client->get(Sites::subscriber(), path));
 }
 
 void TelephonyFormImpl::watch(PageReply* reply)
@@ -88,7 +89,7 @@ void TelephonyFormImpl::watch(PageReply* reply)
         if (reply->hasPage())
             httpDone(reply->page());
         else
-            transferFailed();
+            transferFailed(failureText(*reply, FetchFailed));
     });
 }
 
@@ -113,14 +114,14 @@ void TelephonyFormImpl::httpDone(const QString& page)
     }
 }
 
-void TelephonyFormImpl::transferFailed()
+void TelephonyFormImpl::transferFailed(const QString& message)
 {
     if (m_replyState <= NotificationPage) {
-        loadingFailed(FetchFailed);
+        loadingFailed(message);
         return;
     }
     m_busy = false;
-    alertAndClose(this, FetchFailed);
+    alertAndClose(this, message);
 }
 
 // A load that did not reach its end leaves widgets that were never read: the next show reads
@@ -251,7 +252,7 @@ void TelephonyFormImpl::updateToggleButtons()
 void TelephonyFormImpl::showLink(const QString& link)
 {
     m_ui.mpMessagesBrowser->setHtml(m_messagesPage);
-    openInBrowser(this, QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST "/admin/tel/") + link);
+    openInBrowser(this, Sites::subscriber().origin() + QStringLiteral("/admin/tel/") + link);
 }
 
 ServiceOptions TelephonyFormImpl::options() const

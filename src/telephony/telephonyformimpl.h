@@ -39,7 +39,7 @@ protected:
 private:
     void send(ReplyState state, const QString& path);
     void watch(PageReply* reply);
-    void transferFailed();
+    void transferFailed(const QString& message);
     void readIndex(const QString& page);
     void readService(const QString& page);
     void readNotification(const QString& page);

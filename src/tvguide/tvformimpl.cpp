@@ -2,6 +2,7 @@
 
 #include "base/buildconstants.h"
 #include "net/pageclient.h"
+#include "net/site.h"
 #include "tvguide/channelrules.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
@@ -92,8 +93,7 @@ void TVFormImpl::showProgram()
     options.maxBodySize = 64 * 1024;
     // A new choice supersedes the programme still on its way.
     delete m_program;
-    m_program =
-        m_client->get(QStringLiteral(TAVLIN_TV_HOST), ChannelRules::programPath(m_channel, m_slot), options);
+    m_program = m_client->get(Sites::tv(), ChannelRules::programPath(m_channel, m_slot), options);
     connect(m_program, &PageReply::finished, this, [this, reply = m_program.data()] {
         if (reply->hasPage())
             showReply(reply->page());

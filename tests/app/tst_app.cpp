@@ -450,9 +450,9 @@ private slots:
         QCOMPARE(texts, shown);
         // The chosen mailbox goes to the webmail launcher, which hands a loopback page to the browser.
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        catchWebUrls(&catcher, "open");
         actions.at(shown.indexOf(chosen))->trigger();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        releaseWebUrls();
         QVERIFY(recorder.texts.isEmpty());
         QCOMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first().host(), QStringLiteral("127.0.0.1"));
@@ -503,12 +503,13 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("target");
         QTest::newRow("news") << QStringLiteral("mpNewsButton")
-                              << QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=actualites");
+                              << QStringLiteral(TAVLIN_WEB_SCHEME "://" TAVLIN_WEB_HOST
+                                                                  "/index.php?section=actualites");
         QTest::newRow("update") << QStringLiteral("mpUpdateButton")
-                                << QStringLiteral("http://" TAVLIN_WEB_HOST
-                                                  "/index.php?section=telechargement");
+                                << QStringLiteral(TAVLIN_WEB_SCHEME "://" TAVLIN_WEB_HOST
+                                                                    "/index.php?section=telechargement");
         QTest::newRow("visit") << QStringLiteral("mpVisitButton")
-                               << QStringLiteral("http://" TAVLIN_WEB_HOST);
+                               << QStringLiteral(TAVLIN_WEB_SCHEME "://" TAVLIN_WEB_HOST);
     }
 
     void mainWindowLinks()
@@ -516,17 +517,17 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, target);
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        catchWebUrls(&catcher, "open");
         MainFormImpl window;
         ModalRecorder recorder;
         emit window.findChild<MyButton*>(button)->clicked();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        releaseWebUrls();
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl(target)});
         QVERIFY(recorder.texts.isEmpty());
 
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "missing");
+        catchWebUrls(&catcher, "missing");
         emit window.findChild<MyButton*>(button)->clicked();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        releaseWebUrls();
         QCOMPARE(recorder.texts, QStringList{"Impossible de trouver le navigateur Internet par défaut."});
     }
 
@@ -540,13 +541,16 @@ private slots:
         QTest::addColumn<QString>("alert");
         const QString web = QStringLiteral("Impossible de trouver le navigateur Internet par défaut.");
         const QString mail = QStringLiteral("Impossible de trouver le client mail par défaut.");
-        const QString news = QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=actualites");
+        const QString news =
+            QStringLiteral(TAVLIN_WEB_SCHEME "://" TAVLIN_WEB_HOST "/index.php?section=actualites");
         QTest::newRow("opened") << "mpNewsButton" << 0 << news << "";
         QTest::newRow("no browser") << "mpNewsButton" << 3 << news << web;
-        QTest::newRow("browser failed") << "mpVisitButton" << 4 << "http://" TAVLIN_WEB_HOST << web;
+        QTest::newRow("browser failed")
+            << "mpVisitButton" << 4 << TAVLIN_WEB_SCHEME "://" TAVLIN_WEB_HOST << web;
         QTest::newRow("no command") << "mpNewsButton" << -1 << "" << web;
         QTest::newRow("about page") << "mpContactButton" << 1
-                                    << "http://" TAVLIN_WEB_HOST "/index.php?section=contact" << web;
+                                    << TAVLIN_WEB_SCHEME "://" TAVLIN_WEB_HOST "/index.php?section=contact"
+                                    << web;
         QTest::newRow("mail client") << "mpTobelButton" << 3
                                      << "mailto:" TAVLIN_AUTHOR1_MAIL "?subject=tavlin" << mail;
     }
@@ -589,11 +593,13 @@ private slots:
         QTest::addColumn<QString>("failure");
         const QString web = QStringLiteral("Impossible de trouver le navigateur Internet par défaut.");
         const QString mail = QStringLiteral("Impossible de trouver le client mail par défaut.");
-        QTest::newRow("contact") << QStringLiteral("mpContactButton") << QStringLiteral("http")
-                                 << QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=contact")
+        QTest::newRow("contact") << QStringLiteral("mpContactButton") << QStringLiteral(TAVLIN_WEB_SCHEME)
+                                 << QStringLiteral(TAVLIN_WEB_SCHEME "://" TAVLIN_WEB_HOST
+                                                                     "/index.php?section=contact")
                                  << web;
-        QTest::newRow("donation") << QStringLiteral("mpDonationButton") << QStringLiteral("http")
-                                  << QStringLiteral("http://" TAVLIN_WEB_HOST "/index.php?section=soutenir")
+        QTest::newRow("donation") << QStringLiteral("mpDonationButton") << QStringLiteral(TAVLIN_WEB_SCHEME)
+                                  << QStringLiteral(TAVLIN_WEB_SCHEME "://" TAVLIN_WEB_HOST
+                                                                      "/index.php?section=soutenir")
                                   << web;
         QTest::newRow("first author")
             << QStringLiteral("mpTobelButton") << QStringLiteral("mailto")

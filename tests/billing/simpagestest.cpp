@@ -48,7 +48,7 @@ void BillingTest::simulatorPages()
     QFETCH(QString, international);
     QFETCH(int, tvRows);
 
-    const InvoiceList list = extractInvoiceList(invoicePage(login, "freebox"), Site);
+    const InvoiceList list = extractInvoiceList(invoicePage(login, "freebox"), SiteBase);
     QVERIFY(list.markerFound);
     QCOMPARE(list.labels.size(), invoices);
     QCOMPARE(QSet<QString>(list.labels.begin(), list.labels.end()).size() < invoices, sharedLabel);
@@ -57,7 +57,7 @@ void BillingTest::simulatorPages()
     QCOMPARE(QSet<QString>(list.addresses.begin(), list.addresses.end()).size(), invoices);
     for (int i = 0; i < invoices; ++i) {
         QVERIFY2(list.labels.at(i).startsWith(QStringLiteral("Facture d")), qPrintable(list.labels.at(i)));
-        QVERIFY(list.addresses.at(i).startsWith(Site + "/conso/facture.pl?login=" + login));
+        QVERIFY(list.addresses.at(i).startsWith(SiteBase + "/conso/facture.pl?login=" + login));
     }
 
     QCOMPARE(list.phonePath.has_value(), !international.isNull());
@@ -82,19 +82,19 @@ void BillingTest::simulatorPages()
 
     // A wrong password gets the provider's error page, which is not an invoice list.
     QVERIFY(!invoicePage(login, "freebox2").isEmpty());
-    QVERIFY(!extractInvoiceList(invoicePage(login, "freebox2"), Site).markerFound);
+    QVERIFY(!extractInvoiceList(invoicePage(login, "freebox2"), SiteBase).markerFound);
 }
 
 // The browser, pointed at the simulator, gets the invoice the list links to.
 void BillingTest::simulatorInvoiceDocument()
 {
-    const InvoiceList list = extractInvoiceList(invoicePage("demo", "freebox"), Site);
+    const InvoiceList list = extractInvoiceList(invoicePage("demo", "freebox"), SiteBase);
     const QString address = list.addresses.value(0);
-    QVERIFY(address.startsWith(Site));
-    const QString invoice = simPage(address.mid(Site.size()));
+    QVERIFY(address.startsWith(SiteBase));
+    const QString invoice = simPage(address.mid(SiteBase.size()));
     QVERIFY2(invoice.contains(QStringLiteral("période 2006/02")), qPrintable(invoice));
 
     QString wrong = address;
     wrong.replace(QStringLiteral("pass=freebox"), QStringLiteral("pass=x"));
-    QVERIFY(!simPage(wrong.mid(Site.size())).contains(QStringLiteral("période")));
+    QVERIFY(!simPage(wrong.mid(SiteBase.size())).contains(QStringLiteral("période")));
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "base/buildconstants.h"
+#include "net/site.h"
 
 #include <QObject>
 #include <QString>
 
-// The simulated subscriber site, shared by the test files.
-inline const QString Site = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
+// Where the invoices open, and the same site as requests name it on the wire.
+inline const QString SiteBase = Sites::subscriber().origin();
+inline const QString WireBase = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
 
 // Billing: the invoice list, the telephone and television consumption pages, their window.
 class BillingTest : public QObject

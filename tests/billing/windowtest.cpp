@@ -54,7 +54,7 @@ QStringList paths(const ScriptedSite& site)
     QStringList seen;
     for (const QByteArray& target : site.targets()) {
         const QString url = QString::fromLatin1(target);
-        seen << url.mid(Site.size()).section(QLatin1Char('?'), 0, 0);
+        seen << url.mid(WireBase.size()).section(QLatin1Char('?'), 0, 0);
     }
     seen.removeDuplicates();
     // The two bands are asked for side by side, so either may reach the site first; sorted,
@@ -181,11 +181,12 @@ void BillingTest::window()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(recorder.texts, alerts);
     QCOMPARE(paths(site), requests);
-    QCOMPARE(site.targets().value(0), (Site + "/conso/liste-factures.pl?login=demo&pass=freebox").toLatin1());
+    QCOMPARE(site.targets().value(0),
+             (WireBase + "/conso/liste-factures.pl?login=demo&pass=freebox").toLatin1());
     QCOMPARE(window->minimumHeight(), height);
     QCOMPARE(window->maximumHeight(), height);
     QCOMPARE(ui<QListWidget>(window, "mpInvoicesList")->count(),
-             extractInvoiceList(fixture(list), Site).labels.size());
+             extractInvoiceList(fixture(list), SiteBase).labels.size());
 
     QCOMPARE(ui<QLabel>(window, "mpMobileLabel")->text(),
              phoneShown ? QStringLiteral("Vers mobiles : 3.20 euros TTC")
@@ -270,7 +271,7 @@ void BillingTest::openInvoice()
     QCOMPARE(list->count(), 4);
 
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    catchWebUrls(&catcher, "open");
     for (int row : {1, 2}) {
         const QRect rect = list->visualItemRect(itemAt(list, row));
         // As the system delivers it: a click, then the second press as a double click.
@@ -281,18 +282,18 @@ void BillingTest::openInvoice()
     itemAt(list, 0);
     QTest::keyClick(list, Qt::Key_Return);
     QTest::mouseClick(ui<MyButton>(window, "mpDetailButton"), Qt::LeftButton, {}, QPoint(5, 5));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    releaseWebUrls();
 
-    const QString invoice = Site + QStringLiteral("/conso/facture.pl?mois=");
+    const QString invoice = SiteBase + QStringLiteral("/conso/facture.pl?mois=");
     QCOMPARE(catcher.urls,
              (QList<QUrl>{QUrl(invoice + "200601r"), QUrl(invoice + "200601"), QUrl(invoice + "200602"),
-                          QUrl(Site + "/conso/suivi_conso_tel.pl?login=jdupont&pass=x&ligne=1")}));
+                          QUrl(SiteBase + "/conso/suivi_conso_tel.pl?login=jdupont&pass=x&ligne=1")}));
     QVERIFY(recorder.texts.isEmpty());
 
     // Nothing takes the address: the user is told, the window stays.
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "missing");
+    catchWebUrls(&catcher, "missing");
     QVERIFY(!window->showInvoice(itemAt(list, 3)));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    releaseWebUrls();
     QCOMPARE(recorder.texts, QStringList{"Impossible de trouver le navigateur Internet par défaut."});
     QVERIFY(window->isVisible());
 }

@@ -2,6 +2,7 @@
 
 #include "base/settings.h"
 #include "net/pageclient.h"
+#include "tlsfront.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/modal.h"
 
@@ -10,7 +11,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
+#include <QPointer>
 #include <QSettings>
+#include <QSslConfiguration>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,13 +35,38 @@ public:
     QString path() const { return m_dir.path(); }
     static void clearSettings() { QSettings().clear(); }
 
-    // Every request goes through the proxy on 127.0.0.1:`port`: the simulator, a scripted server
-    // or a real proxy in front of them.
-    static void useLoopbackProxy(quint16 port)
+    // Every request goes through a proxy on 127.0.0.1 that passes plain requests on to `port`
+    // (the simulator, a scripted server or a real proxy in front of them) and ends the https
+    // tunnels with the simulator's certificate, which the program trusts for the test.
+    static void useLoopbackProxy(quint16 port) { useProxyAt(tlsFront(port)->port()); }
+    // The proxy itself on 127.0.0.1:`port`, with no front: one that reads the CONNECTs.
+    static void useProxyAt(quint16 port)
     {
         Settings::setValue(Settings::Key::UseProxy, true);
         Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
         Settings::setValue(Settings::Key::ProxyPort, port);
+        Settings::setValue(Settings::Key::ExtraCaFile, tlsFile("ca.pem"));
+    }
+    // The front for a server on `port`, made on first use and kept until the application goes.
+    static TlsFront* tlsFront(quint16 port)
+    {
+        static QHash<quint16, QPointer<TlsFront>> fronts;
+        QPointer<TlsFront>& front = fronts[port];
+        if (!front) {
+            const QSslConfiguration configuration =
+                TlsFront::serverConfiguration(tlsFile("server.pem"), tlsFile("server.key"));
+            if (configuration.isNull())
+                qFatal("no test certificate: run the test through tests/hermetic.sh");
+            front = new TlsFront(port, configuration, QCoreApplication::instance());
+            if (!front->listen())
+                qFatal("cannot listen on 127.0.0.1");
+        }
+        return front;
+    }
+    // A file of the certificate authority made for this test by tests/hermetic.sh.
+    static QString tlsFile(const char* name)
+    {
+        return qEnvironmentVariable("TAVLIN_TEST_TLS") + QLatin1Char('/') + QLatin1String(name);
     }
     // The same, also for a window already built: its page clients keep the values they were
     // built with, as a window does until the user opens it again.

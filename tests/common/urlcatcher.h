@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDesktopServices>
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -14,3 +15,15 @@ public:
 public slots:
     void open(const QUrl& url) { urls << url; }
 };
+
+// The web addresses (http and https) go to `receiver`'s `method` until released.
+inline void catchWebUrls(QObject* receiver, const char* method)
+{
+    for (const char* scheme : {"http", "https"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), receiver, method);
+}
+inline void releaseWebUrls()
+{
+    for (const char* scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}

@@ -171,7 +171,7 @@ void ConfigTest::accountCheck()
         QVERIFY(probe.listen(QHostAddress::LocalHost));
         const quint16 port = probe.serverPort();
         probe.close();
-        useProxy(port);
+        TestEnvironment::useProxyAt(port);
     } else if (server == QLatin1String("empty")) {
         raw.addReply("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
         useProxy(raw.port());

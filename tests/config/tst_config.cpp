@@ -19,9 +19,7 @@ namespace Key = Settings::Key;
 
 void ConfigTest::useProxy(quint16 port)
 {
-    Settings::setValue(Key::UseProxy, true);
-    Settings::setValue(Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Key::ProxyPort, QString::number(port));
+    TestEnvironment::useLoopbackProxy(port);
 }
 
 void ConfigTest::storeAccount(const QString& login, const QString& password)

@@ -26,7 +26,7 @@ TinyProxy::~TinyProxy()
     m_process.waitForFinished(5000);
 }
 
-bool TinyProxy::start(quint16 upstreamPort, QString& error)
+bool TinyProxy::start(quint16 upstreamPort, QString& error, const QString& login, const QString& password)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("tinyproxy"));
     if (program.isEmpty()) {
@@ -34,7 +34,7 @@ bool TinyProxy::start(quint16 upstreamPort, QString& error)
         return false;
     }
     m_port = freePort();
-    if (!m_dir.isValid() || m_port == 0 || !writeConfiguration(upstreamPort)) {
+    if (!m_dir.isValid() || m_port == 0 || !writeConfiguration(upstreamPort, login, password)) {
         error = QStringLiteral("cannot prepare tinyproxy's folder");
         return false;
     }
@@ -48,23 +48,25 @@ bool TinyProxy::start(quint16 upstreamPort, QString& error)
     return waitUntilListening(error);
 }
 
-bool TinyProxy::writeConfiguration(quint16 upstreamPort)
+bool TinyProxy::writeConfiguration(quint16 upstreamPort, const QString& login, const QString& password)
 {
     QFile file(m_dir.filePath(QStringLiteral("tinyproxy.conf")));
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray config = "Port " + QByteArray::number(m_port) +
-                              "\n"
-                              "Listen 127.0.0.1\n"
-                              "Timeout 30\n"
-                              "MaxClients 20\n"
-                              "Allow 127.0.0.1\n"
-                              "LogLevel Warning\n"
-                              "LogFile \"" +
-                              m_dir.filePath(QStringLiteral("tinyproxy.log")).toLocal8Bit() +
-                              "\"\n"
-                              "Upstream http 127.0.0.1:" +
-                              QByteArray::number(upstreamPort) + "\n";
+    const QByteArray config =
+        "Port " + QByteArray::number(m_port) +
+        "\n"
+        "Listen 127.0.0.1\n"
+        "Timeout 30\n"
+        "MaxClients 20\n"
+        "Allow 127.0.0.1\n"
+        "LogLevel Warning\n"
+        "LogFile \"" +
+        m_dir.filePath(QStringLiteral("tinyproxy.log")).toLocal8Bit() +
+        "\"\n"
+        "Upstream http 127.0.0.1:" +
+        QByteArray::number(upstreamPort) + "\n" +
+        (login.isEmpty() ? QByteArray() : "BasicAuth " + login.toUtf8() + ' ' + password.toUtf8() + '\n');
     return file.write(config) == config.size();
 }
 

@@ -6,19 +6,21 @@
 
 // A private tinyproxy on 127.0.0.1 in the foreground, its configuration and log in a temporary
 // folder, stopped on destruction. It logs warnings only: request lines carry the account. It hands every
-// request to the simulator as its upstream proxy, so nothing leaves the machine.
+// request to the simulator as its upstream proxy, CONNECT included, so nothing leaves the
+// machine. With a login it asks every client for it (BasicAuth).
 class TinyProxy
 {
 public:
     ~TinyProxy();
 
     // Starts it and waits until it accepts connections; false with `error` set otherwise.
-    bool start(quint16 upstreamPort, QString& error);
+    bool start(quint16 upstreamPort, QString& error, const QString& login = QString(),
+               const QString& password = QString());
     quint16 port() const { return m_port; }
 
 private:
     QString log() const;
-    bool writeConfiguration(quint16 upstreamPort);
+    bool writeConfiguration(quint16 upstreamPort, const QString& login, const QString& password);
     bool waitUntilListening(QString& error);
 
     QTemporaryDir m_dir;

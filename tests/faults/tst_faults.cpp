@@ -7,6 +7,7 @@
 #include "base/settings.h"
 #include "mail/mailboxcreation.h"
 #include "net/pageclient.h"
+#include "net/site.h"
 
 #include <QPointer>
 #include <QTcpServer>
@@ -18,6 +19,19 @@ namespace {
 const int Timeout = 20000;
 const QString Refused = QStringLiteral("Connexion refusée par le serveur");
 const QString TooLarge = QStringLiteral("Réponse du serveur trop volumineuse");
+const QString ProxyLogin = QStringLiteral("relais");
+const QString ProxyPassword = QStringLiteral("Prx-s3cret");
+
+// The sites reached over TLS.
+const QStringList SecureHosts = [] {
+    QStringList hosts;
+    for (const Site& site :
+         {Sites::subscriber(), Sites::mailbox(), Sites::web(), Sites::rate(), Sites::tv()}) {
+        if (site.secure)
+            hosts << site.host;
+    }
+    return hosts;
+}();
 
 void useAccount(quint16 proxyPort)
 {
@@ -72,6 +86,8 @@ private slots:
     void throughTinyproxy();
     void faultyServer_data();
     void faultyServer();
+    void proxyRefuses_data();
+    void proxyRefuses();
 
 private:
     ProviderSim m_sim;
@@ -83,8 +99,10 @@ private:
 void FaultsTest::initTestCase()
 {
     QVERIFY(m_sim.listen());
+    // The simulator behind its front, so that tinyproxy's CONNECTs end in TLS as at the provider.
     m_proxy = std::make_unique<TinyProxy>();
-    if (!m_proxy->start(m_sim.port(), m_proxyError))
+    if (!m_proxy->start(TestEnvironment::tlsFront(m_sim.port())->port(), m_proxyError, ProxyLogin,
+                        ProxyPassword))
         m_proxy.reset();
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -137,7 +155,11 @@ void FaultsTest::throughTinyproxy()
     const ServiceWindow* service = serviceWindow(window);
     QVERIFY(service);
     useAccount(m_proxy->port());
+    TestEnvironment::useProxyAt(m_proxy->port());
+    Settings::setValue(Settings::Key::ProxyLogin, ProxyLogin);
+    Settings::setPassword(Settings::Key::ProxyPassword, ProxyPassword);
     m_sim.clearRequests();
+    const qsizetype tunnelsBefore = TestEnvironment::tlsFront(m_sim.port())->connects().size();
     ModalRecorder recorder;
 
     QPointer<QWidget> shown = service->create();
@@ -151,8 +173,75 @@ void FaultsTest::throughTinyproxy()
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::overrideCursor(), nullptr, Timeout);
     QCOMPARE(recorder.texts, alerts);
     QVERIFY(!m_sim.requests().isEmpty());
-    for (const QByteArray& request : m_sim.requests())
-        QVERIFY2(request.toLower().contains("\r\nvia: "), request.constData());
+    // tinyproxy marks what it forwards; inside a tunnel it sees nothing, and the CONNECT went
+    // through it instead.
+    bool tunnelled = false;
+    for (const QByteArray& request : m_sim.requests()) {
+        const QByteArray host = request.mid(request.indexOf("\r\nHost: ") + 8).split('\r').value(0);
+        const bool secure = std::any_of(SecureHosts.cbegin(), SecureHosts.cend(),
+                                        [&](const QString& h) { return h == host; });
+        tunnelled = tunnelled || secure;
+        if (!secure)
+            QVERIFY2(request.toLower().contains("\r\nvia: "), request.constData());
+        QVERIFY2(!request.toLower().contains("proxy-authorization"), request.constData());
+    }
+    const QList<QByteArray> tunnels = TestEnvironment::tlsFront(m_sim.port())->connects();
+    QCOMPARE(tunnels.size() > tunnelsBefore, tunnelled);
+    for (const QByteArray& connect : tunnels.mid(tunnelsBefore))
+        QVERIFY2(!connect.toLower().contains("proxy-authorization"), connect.constData());
+}
+
+// tinyproxy asks for its login: without it, or with a wrong one, every window says so, naming
+// the proxy, instead of its usual words.
+void FaultsTest::proxyRefuses_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("password");
+    for (const ServiceWindow& service : serviceWindows()) {
+        QTest::addRow("%s, no login", qPrintable(service.name)) << service.name << QString();
+        QTest::addRow("%s, wrong password", qPrintable(service.name))
+            << service.name << QStringLiteral("faux");
+    }
+}
+
+void FaultsTest::proxyRefuses()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, password);
+    QVERIFY2(m_proxy, qPrintable(m_proxyError));
+    const ServiceWindow* service = serviceWindow(window);
+    QVERIFY(service);
+    useAccount(m_proxy->port());
+    TestEnvironment::useProxyAt(m_proxy->port());
+    if (!password.isEmpty()) {
+        Settings::setValue(Settings::Key::ProxyLogin, ProxyLogin);
+        Settings::setPassword(Settings::Key::ProxyPassword, password);
+    }
+    const QString reason = QStringLiteral("Le proxy 127.0.0.1:%1 demande une authentification : vérifiez "
+                                          "l'identifiant et le mot de passe du proxy dans la configuration.")
+                               .arg(m_proxy->port());
+    // The windows that name the failure name it in their words; the others give the proxy's.
+    QStringList alerts = service->failureAlerts(reason);
+    if (!alerts.isEmpty() && !alerts.constFirst().contains(reason))
+        alerts = QStringList{reason};
+    const QString debug = service->failureDebug(reason);
+    if (!debug.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(debug));
+    ModalRecorder recorder;
+    QPointer<QWidget> shown = service->create();
+    TransferWatch watch(shown, 0);
+    service->start(shown);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return watch.finished > 0 && !QApplication::overrideCursor() &&
+                   recorder.texts.size() >= alerts.size();
+        },
+        Timeout));
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.texts, alerts);
+    QVERIFY(!watch.errors.isEmpty());
+    for (const QString& error : std::as_const(watch.errors))
+        QCOMPARE(error, reason);
 }
 
 void FaultsTest::faultyServer_data()
@@ -213,6 +302,8 @@ void FaultsTest::faultyServer()
     if (fault >= 0)
         server = std::make_unique<FaultServer>(FaultServer::Fault(fault));
     useAccount(server ? server->port() : m_closedPort);
+    if (!server)
+        TestEnvironment::useProxyAt(m_closedPort); // no front: the program meets the refusal itself
     const QByteArray settingsBefore = settingsFile();
     ModalRecorder recorder;
     if (!debug.isEmpty())

@@ -61,7 +61,7 @@ void HostileTest::webmailFile_data()
 void HostileTest::webmailFile()
 {
     QFETCH(QString, login);
-    const QByteArray page = WebmailPage::build(WebmailPage::host(), login, login);
+    const QByteArray page = WebmailPage::build(WebmailPage::origin(), login, login);
     QString name;
     {
         TemporaryPage file(page, 60000, nullptr);

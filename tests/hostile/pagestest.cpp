@@ -41,7 +41,7 @@ QByteArray fetch(const QUrl& url)
 QList<Hostile::Tag> expectedWebmailTags(const QString& login, const QString& password)
 {
     QList<Hostile::Tag> tags = Hostile::tags(QString::fromLatin1(
-        WebmailPage::build(WebmailPage::host(), QStringLiteral("L"), QStringLiteral("P"))));
+        WebmailPage::build(WebmailPage::origin(), QStringLiteral("L"), QStringLiteral("P"))));
     for (Hostile::Tag& tag : tags) {
         const QString name = tag.attribute(QStringLiteral("name"));
         if (name == QLatin1String("imapuser") || name == QLatin1String("pass"))

@@ -35,7 +35,14 @@ void HostileTest::useSimAsProxy(quint16 port)
 
 QByteArray HostileTest::sentThroughSim(const QString& host, const QString& path)
 {
-    return sentThroughSim([&](PageClient& client) { return client.get(host, path); });
+    // The build's server of that name, with its scheme; any other name, in plain HTTP.
+    Site site{host};
+    for (const Site& known :
+         {Sites::subscriber(), Sites::mailbox(), Sites::web(), Sites::rate(), Sites::tv()}) {
+        if (known.host == host)
+            site = known;
+    }
+    return sentThroughSim([&](PageClient& client) { return client.get(site, path); });
 }
 
 QByteArray HostileTest::sentThroughSim(const std::function<PageReply*(PageClient&)>& request)

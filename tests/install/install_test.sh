@@ -62,12 +62,15 @@ HOME="$WORK/home"
 export HOME XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
 mkdir -p "$XDG_CONFIG_HOME/Tavlin" "$WORK/elsewhere"
-"$SIM" --port 0 >"$WORK/sim.out" 2>&1 &
+# shellcheck disable=SC2046 # one name per word
+sh "$(dirname "$0")/../../sim/make-ca.sh" "$WORK/tls" $(sed -n 's/^TAVLIN_[A-Z]*_HOST:STRING=//p' "$BUILD/CMakeCache.txt") ||
+    fail "no certificate authority"
+"$SIM" --port 0 --tls-dir "$WORK/tls" >"$WORK/sim.out" 2>&1 &
 SIM_PID=$!
 wait_for "grep -q '127\.0\.0\.1:[0-9]' '$WORK/sim.out'" 50 || fail "the simulator did not start"
 PORT="$(sed -n 's/.*127\.0\.0\.1:\([0-9]*\).*/\1/p' "$WORK/sim.out" | head -1)"
 printf '[Tavlin]\nOptions\\Archivage=true\n' >"$XDG_CONFIG_HOME/Tavlin/Tavlin.conf"
-"$DEMO_SETTINGS" --proxy-port "$PORT" || fail "demo settings"
+"$DEMO_SETTINGS" --proxy-port "$PORT" --extra-ca "$WORK/tls/ca.pem" || fail "demo settings"
 grep -q 'Archivage=true' "$XDG_CONFIG_HOME/Tavlin/Tavlin.conf" || fail "archive option not stored"
 
 cd "$WORK/elsewhere" || fail "cd"

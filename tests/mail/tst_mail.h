@@ -43,6 +43,7 @@ private slots:
 
     void page_data();
     void page();
+    void pageHost_data();
     void pageHost();
     void pageServedOnce();
     void pageWrongPath_data();

@@ -77,7 +77,8 @@ private slots:
     void loginPostedAsTyped()
     {
         // As the demo does: the form posts to the simulator by its loopback address.
-        Settings::setValue(Settings::Key::WebmailHost, QStringLiteral("127.0.0.1:%1").arg(m_sim.port()));
+        Settings::setValue(Settings::Key::WebmailHost,
+                           QStringLiteral("http://127.0.0.1:%1").arg(m_sim.port()));
         const QString password = QStringLiteral("p\"a&ss \u00e9<t>'");
         QWidget window;
         Webmail::open(&window, QStringLiteral("jean.dupont"), password);

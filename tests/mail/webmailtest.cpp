@@ -85,19 +85,35 @@ void MailTest::page()
     QFETCH(QByteArray, loginBytes);
     QFETCH(QByteArray, passwordBytes);
 
-    const QByteArray page = WebmailPage::build(QStringLiteral("webmail.example"), login, password);
+    const QByteArray page = WebmailPage::build(QStringLiteral("http://webmail.example"), login, password);
     QCOMPARE(page, expectedPage(loginBytes, passwordBytes));
     QCOMPARE(page.split('\n').size(), 14);
     QVERIFY(page.endsWith("</body></html>"));
 }
 
+void MailTest::pageHost_data()
+{
+    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("the build's") << QVariant()
+                                 << QStringLiteral(TAVLIN_WEBMAIL_SCHEME "://" TAVLIN_WEBMAIL_HOST);
+    QTest::newRow("a host, the build's scheme") << QVariant(QStringLiteral("127.0.0.1:8080"))
+                                                << QStringLiteral(TAVLIN_WEBMAIL_SCHEME "://127.0.0.1:8080");
+    QTest::newRow("with its scheme") << QVariant(QStringLiteral("http://127.0.0.1:8080"))
+                                     << QStringLiteral("http://127.0.0.1:8080");
+}
+
 void MailTest::pageHost()
 {
-    QCOMPARE(WebmailPage::host(), QStringLiteral(TAVLIN_WEBMAIL_HOST));
-    Settings::setValue(Settings::Key::WebmailHost, QStringLiteral("127.0.0.1:8080"));
-    QCOMPARE(WebmailPage::host(), QStringLiteral("127.0.0.1:8080"));
-    QVERIFY(
-        WebmailPage::build(WebmailPage::host(), "a", "b").contains("action=\"http://127.0.0.1:8080/horde/"));
+    QFETCH(QVariant, setting);
+    QFETCH(QString, action);
+    if (setting.isValid())
+        Settings::setValue(Settings::Key::WebmailHost, setting);
+    else
+        Settings::remove(Settings::Key::WebmailHost);
+    QCOMPARE(WebmailPage::origin(), action);
+    QVERIFY(WebmailPage::build(WebmailPage::origin(), "a", "b")
+                .contains("action=\"" + action.toLatin1() + "/horde/"));
 }
 
 void MailTest::pageServedOnce()
@@ -179,7 +195,7 @@ void MailTest::launcher()
     QCOMPARE(url.scheme(), QStringLiteral("http"));
     QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
     const QByteArray page = bodyOf(get(static_cast<quint16>(url.port()), url.path().toLatin1()));
-    QCOMPARE(page, WebmailPage::build(WebmailPage::host(), QStringLiteral("jean"),
+    QCOMPARE(page, WebmailPage::build(WebmailPage::origin(), QStringLiteral("jean"),
                                       QStringLiteral("s\u00e9\"cret")));
     // Served once, then gone.
     QTRY_COMPARE_WITH_TIMEOUT(get(static_cast<quint16>(url.port()), url.path().toLatin1()), QByteArray(),

@@ -1,3 +1,4 @@
+#include "common/testsupport.h"
 #include "net/httpparser.h"
 #include "net/httptransfer.h"
 #include "net/webrequest.h"
@@ -222,19 +223,23 @@ void TestSim::pipelinedRequests()
 
 void TestSim::recordsRequestBytes()
 {
-    Settings::setValue(Settings::Key::UseProxy, true);
-    Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::Key::ProxyPort, m_sim.port());
+    // Through the proxy front: the subscriber site is reached through a CONNECT tunnel, and
+    // inside its TLS goes the same request as to a plain proxy.
+    TestEnvironment::useLoopbackProxy(m_sim.port());
     HttpTransfer http;
     QSignalSpy done(&http, &HttpTransfer::done);
     QBuffer buffer;
     const QString path = QStringLiteral("/test/compte.pl?login=") +
                          encodeQueryValue(QStringLiteral("jdupont")) + QStringLiteral("&pass=") +
                          encodeQueryValue(QStringLiteral("freebox"));
-    webRequest(&http, storedProxy(), QStringLiteral(TAVLIN_SUBSCRIBER_HOST), path, &buffer);
+    webRequest(&http, storedProxy(), Sites::subscriber(), path, &buffer);
 
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
-    QCOMPARE(done[0][0].toBool(), false);
+    QVERIFY2(!done[0][0].toBool(), qPrintable(http.errorString()));
+    if (Sites::subscriber().secure)
+        QCOMPARE(TestEnvironment::tlsFront(m_sim.port())->connects(),
+                 QList<QByteArray>{"CONNECT " TAVLIN_SUBSCRIBER_HOST ":443 HTTP/1.1\r\n"
+                                   "Host: " TAVLIN_SUBSCRIBER_HOST ":443\r\n\r\n"});
     QCOMPARE(m_sim.requests(),
              QList<QByteArray>{"GET http://" TAVLIN_SUBSCRIBER_HOST
                                "/test/compte.pl?login=jdupont&pass=freebox HTTP/1.1\r\n"

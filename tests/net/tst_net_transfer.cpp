@@ -1,3 +1,4 @@
+#include "common/testsupport.h"
 #include "net/httptransfer.h"
 #include "net/pageclient.h"
 #include "net/webrequest.h"
@@ -19,6 +20,7 @@ Q_DECLARE_METATYPE(RawServer::After)
 namespace {
 
 const int Timeout = 5000;
+const Site Plain{QStringLiteral("www.example")};
 
 ProxySetting proxyTo(quint16 port)
 {
@@ -169,7 +171,7 @@ void TestTransfer::queuedRequestBytes()
 
     HttpTransfer http;
     QBuffer buffer;
-    webRequest(&http, storedProxy(), QStringLiteral("adsl.example"),
+    webRequest(&http, storedProxy(), Site{QStringLiteral("adsl.example")},
                QStringLiteral("/suivi/suivi.pl?login=jdupont&pass=abc123"), &buffer, referer);
 
     const QList<HttpTransfer::QueuedRequest> queued = http.queuedRequests();
@@ -185,10 +187,9 @@ void TestTransfer::queuedRequestBytes()
 void TestTransfer::clientKeepsItsValues()
 {
     HeldServer server;
-    ProxySetting proxy;
-    proxy.on = true;
-    proxy.host = QStringLiteral("127.0.0.1");
-    proxy.port = server.port();
+    // The subscriber site may be reached over TLS: through the proxy front that ends it.
+    TestEnvironment::useLoopbackProxy(server.port());
+    const ProxySetting proxy = storedProxy();
     PageClient client(proxy, Account{QStringLiteral("jean"), QStringLiteral("a&b")});
     Settings::setValue(Settings::Key::UseProxy, false);
     Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("autre"));
@@ -216,7 +217,7 @@ void TestTransfer::bytesOnTheWire()
     HttpTransfer http;
     QSignalSpy done(&http, &HttpTransfer::done);
     QBuffer buffer;
-    webRequest(&http, storedProxy(), QStringLiteral("www.example"), QStringLiteral("/version.php"), &buffer,
+    webRequest(&http, storedProxy(), Plain, QStringLiteral("/version.php"), &buffer,
                QStringLiteral("http://www.example/"));
 
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, Timeout);
@@ -633,8 +634,8 @@ void TestTransfer::clientRepliesAreIndependent()
     HeldServer server;
     PageClient client(proxyTo(server.port()));
     QSignalSpy busy(&client, &PageClient::busyChanged);
-    const Outcome first(client.get(QStringLiteral("www.example"), QStringLiteral("/un.txt")));
-    PageReply* second = client.get(QStringLiteral("www.example"), QStringLiteral("/deux.txt"));
+    const Outcome first(client.get(Plain, QStringLiteral("/un.txt")));
+    PageReply* second = client.get(Plain, QStringLiteral("/deux.txt"));
     QSignalSpy secondProgress(second, &PageReply::progress);
     const Outcome secondOutcome(second);
     const QPointer<PageReply> gone(second);
@@ -706,10 +707,10 @@ void TestTransfer::clientOptionsPerRequest()
     if (deadlineMs > 0)
         options.deadlineMs = deadlineMs;
     options.discardBody = discard;
-    PageReply* triedReply = client.get(QStringLiteral("www.example"), QStringLiteral("/essai"), options);
+    PageReply* triedReply = client.get(Plain, QStringLiteral("/essai"), options);
     QSignalSpy triedProgress(triedReply, &PageReply::progress);
     const Outcome tried(triedReply);
-    const Outcome plain(client.get(QStringLiteral("www.example"), QStringLiteral("/simple")));
+    const Outcome plain(client.get(Plain, QStringLiteral("/simple")));
     QTRY_COMPARE_WITH_TIMEOUT(server.held(), 2, Timeout);
     if (answered)
         server.answer("http://www.example/essai", "quatre");
@@ -736,7 +737,7 @@ void TestTransfer::clientFailureText()
     PageClient client(proxyTo(port));
     QSignalSpy busy(&client, &PageClient::busyChanged);
     QSignalSpy clientDone(&client, &PageClient::finished);
-    const Outcome reply(client.get(QStringLiteral("www.example"), QStringLiteral("/version.php")));
+    const Outcome reply(client.get(Plain, QStringLiteral("/version.php")));
     QTRY_VERIFY_WITH_TIMEOUT(reply.finished, Timeout);
     QVERIFY(reply.failed);
     QCOMPARE(reply.error, QStringLiteral("Connexion refusée par le serveur"));
@@ -754,8 +755,8 @@ void TestTransfer::clientReplyDeletedMidway()
     PageClient client(proxyTo(server.port()));
     QSignalSpy busy(&client, &PageClient::busyChanged);
     QSignalSpy finished(&client, &PageClient::finished);
-    auto* dropped = client.get(QStringLiteral("www.example"), QStringLiteral("/abandon"));
-    const Outcome kept(client.get(QStringLiteral("www.example"), QStringLiteral("/garde")));
+    auto* dropped = client.get(Plain, QStringLiteral("/abandon"));
+    const Outcome kept(client.get(Plain, QStringLiteral("/garde")));
     QTRY_COMPARE_WITH_TIMEOUT(server.held(), 2, Timeout);
     delete dropped;
     QVERIFY(client.isBusy());
@@ -767,13 +768,13 @@ void TestTransfer::clientReplyDeletedMidway()
     QCOMPARE(busy.size(), 2);
 
     // The last reply deleted makes the client idle at once; the next request still goes out.
-    auto* last = client.get(QStringLiteral("www.example"), QStringLiteral("/dernier"));
+    auto* last = client.get(Plain, QStringLiteral("/dernier"));
     QCOMPARE(busy.size(), 3);
     delete last;
     QCOMPARE(busy.size(), 4);
     QCOMPARE(busy[3][0].toBool(), false);
     QVERIFY(!client.isBusy());
-    const Outcome again(client.get(QStringLiteral("www.example"), QStringLiteral("/encore")));
+    const Outcome again(client.get(Plain, QStringLiteral("/encore")));
     QTRY_VERIFY_WITH_TIMEOUT(server.targets().contains("http://www.example/encore"), Timeout);
     server.answer("http://www.example/encore", "oui");
     QTRY_VERIFY_WITH_TIMEOUT(again.finished, Timeout);
@@ -787,7 +788,7 @@ void TestTransfer::clientDeletedMidway()
     HeldServer server;
     auto* client = new PageClient(proxyTo(server.port()));
     QSignalSpy busy(client, &PageClient::busyChanged);
-    const QPointer<PageReply> reply = client->get(QStringLiteral("www.example"), QStringLiteral("/x"));
+    const QPointer<PageReply> reply = client->get(Plain, QStringLiteral("/x"));
     QTRY_COMPARE_WITH_TIMEOUT(server.held(), 1, Timeout);
     delete client;
     QVERIFY(reply.isNull());

@@ -391,12 +391,13 @@ private slots:
         std::unique_ptr<TelephonyFormImpl> window = loaded();
         QVERIFY(window);
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+        catchWebUrls(&catcher, "open");
         emit ui<QTextBrowser>(window, "mpMessagesBrowser")
             ->anchorClicked(QUrl(QStringLiteral("ecoute_message.pl?id=48213&msg=2")));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        releaseWebUrls();
         QCOMPARE(catcher.urls,
-                 (QList<QUrl>{QUrl(QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST
+                 (QList<QUrl>{QUrl(QStringLiteral(TAVLIN_SUBSCRIBER_SCHEME
+                                                  "://" TAVLIN_SUBSCRIBER_HOST
                                                   "/admin/tel/ecoute_message.pl?id=48213&msg=2"))}));
         QVERIFY(ui<QTextBrowser>(window, "mpMessagesBrowser")
                     ->toPlainText()

@@ -18,6 +18,13 @@ int main(int argc, char** argv)
     parser.addOption({QStringLiteral("imap-port"),
                       QStringLiteral("The simulator's IMAP port: watch its demo mailboxes for unread mail."),
                       QStringLiteral("port")});
+    parser.addOption({QStringLiteral("extra-ca"),
+                      QStringLiteral("The simulator's certificate authority, trusted for this demo."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("proxy-login"),
+                      QStringLiteral("The login the simulator asks as a proxy."), QStringLiteral("login")});
+    parser.addOption(
+        {QStringLiteral("proxy-password"), QStringLiteral("Its password."), QStringLiteral("password")});
     parser.addHelpOption();
     parser.process(app);
 
@@ -25,9 +32,16 @@ int main(int argc, char** argv)
     Settings::setValue(Settings::Key::UseProxy, true);
     Settings::setValue(Settings::Key::ProxyIP, QStringLiteral("127.0.0.1"));
     Settings::setValue(Settings::Key::ProxyPort, parser.value(QStringLiteral("proxy-port")));
-    // The real browser does not use our proxy: send the webmail login form to the simulator.
+    if (parser.isSet(QStringLiteral("extra-ca")))
+        Settings::setValue(Settings::Key::ExtraCaFile, parser.value(QStringLiteral("extra-ca")));
+    if (parser.isSet(QStringLiteral("proxy-login"))) {
+        Settings::setValue(Settings::Key::ProxyLogin, parser.value(QStringLiteral("proxy-login")));
+        Settings::setPassword(Settings::Key::ProxyPassword, parser.value(QStringLiteral("proxy-password")));
+    }
+    // The real browser does not use our proxy, nor trust the simulator's authority: the webmail
+    // login form goes to the simulator in plain HTTP.
     Settings::setValue(Settings::Key::WebmailHost,
-                       QStringLiteral("127.0.0.1:") + parser.value(QStringLiteral("proxy-port")));
+                       QStringLiteral("http://127.0.0.1:") + parser.value(QStringLiteral("proxy-port")));
     if (!parser.isSet(QStringLiteral("no-account"))) {
         Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
         Settings::setPassword(Settings::Key::AccountPassword, QStringLiteral("freebox"));
