@@ -8,6 +8,7 @@
 #include "base/lineinfo.h"
 #include "base/offer.h"
 #include "base/settings.h"
+#include "base/settingsnotifier.h"
 #include "base/version.h"
 #include "billing/invoicesformimpl.h"
 #include "config/configurationformimpl.h"
@@ -268,6 +269,12 @@ void MainFormImpl::visitTavlin()
 
 void MainFormImpl::startUpdateCheck()
 {
+    // At start the proxy's password may still be on its way from the keyring.
+    if (!Settings::passwordKnown(Settings::Key::ProxyPassword) && !Settings::secretsLoaded()) {
+        connect(SettingsNotifier::instance(), &SettingsNotifier::secretsLoaded, this,
+                &MainFormImpl::startUpdateCheck, Qt::SingleShotConnection);
+        return;
+    }
     m_client->setConnection(storedProxy(), Account());
     PageReply* reply = m_client->get(Sites::web(), QStringLiteral("/version.php"));
     connect(reply, &PageReply::finished, this, [this, reply] { httpDone(*reply); });

@@ -5,7 +5,9 @@
 #include "common/testsupport.h"
 #include "config/configurationformimpl.h"
 #include "mail/mailaccounts.h"
+#include "net/rawserver.h"
 #include "parental/parentalaskpwdformimpl.h"
+#include "tlsfront.h"
 #include "widgets/mybutton.h"
 
 #include <QDBusConnection>
@@ -286,6 +288,35 @@ private slots:
         if (dialog)
             QCOMPARE(password->text(), Plain);
         delete dialog;
+    }
+
+    // The update check at start goes through an authenticating proxy with the password the
+    // keyring gives back, however long the keyring takes, never with an empty one.
+    void updateCheckWaitsForTheProxyPassword()
+    {
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
+        Settings::setValue(Settings::Key::ProxyLogin, QStringLiteral("relais"));
+        Settings::setPassword(Settings::Key::ProxyPassword, Plain);
+        QVERIFY(keyringIdle());
+        RawServer site;
+        site.addReply("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n9.9");
+        TlsFront proxy(site.port(), TlsFront::serverConfiguration(TestEnvironment::tlsFile("server.pem"),
+                                                                  TestEnvironment::tlsFile("server.key")));
+        QVERIFY(proxy.listen());
+        proxy.setRequiredAuthorization("Basic " + (QStringLiteral("relais:") + Plain).toUtf8().toBase64());
+        TestEnvironment::useProxyAt(proxy.port());
+
+        PausedKeyring paused;
+        QVERIFY(paused.paused());
+        Settings::loadSecrets();
+        MainFormImpl mainWindow;
+        mainWindow.show();
+        QTest::qWait(300);
+        QVERIFY(site.requests.isEmpty());
+        QVERIFY(proxy.connects().isEmpty());
+        paused.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(ui<MyButton>(mainWindow, "mpUpdateButton")->isVisible(), 20000);
+        QCOMPARE(site.requests.size(), 1);
     }
 
     // Last: the keyring stays locked, and with no one to answer the unlock prompt every write
