@@ -37,6 +37,10 @@
 #include <QDebug>
 #include <QTimer>
 
+namespace {
+int updateCheckDelay = 3000;
+} // namespace
+
 MainFormImpl::MainFormImpl(QWidget* parent)
     : QDialog(parent), m_client(new PageClient(ProxySetting(), Account(), this))
 {
@@ -124,8 +128,8 @@ void MainFormImpl::showEvent(QShowEvent* event)
     if (m_firstShow) {
         m_firstShow = false;
         setInfoText(QString());
-        // After the window is on screen: it brings up the network.
-        QTimer::singleShot(0, this, &MainFormImpl::startUpdateCheck);
+        // Well after the window is on screen: it brings up the network and TLS.
+        QTimer::singleShot(updateCheckDelay, this, &MainFormImpl::startUpdateCheck);
         if (Settings::string(Settings::Key::AccountLogin).isNull())
             configureTavlin();
     }
@@ -265,6 +269,11 @@ void MainFormImpl::updateTavlin()
 void MainFormImpl::visitTavlin()
 {
     openWebPage(QString());
+}
+
+void MainFormImpl::setUpdateCheckDelay(int ms)
+{
+    updateCheckDelay = ms;
 }
 
 void MainFormImpl::startUpdateCheck()

@@ -22,6 +22,10 @@ public:
     // the window must stay reachable.
     static bool trayAvailable();
 
+    // How long after the window first shows the update check starts (a few seconds: it is
+    // background work, and its TLS library need not load while the first windows do).
+    static void setUpdateCheckDelay(int ms);
+
     // The mailbox login at `index` of the stored list, read afresh; empty past its end.
     static QString mailBoxLogin(int index);
 

@@ -48,6 +48,7 @@ private slots:
     {
         QVERIFY(m_sim.listen());
         TrayProbe::setOverride(1);
+        MainFormImpl::setUpdateCheckDelay(0);
     }
 
     void init()

@@ -4,6 +4,7 @@
 #include "servicewindows.h"
 #include "tinyproxy.h"
 
+#include "app/mainformimpl.h"
 #include "base/settings.h"
 #include "mail/mailboxcreation.h"
 #include "net/pageclient.h"
@@ -98,6 +99,7 @@ private:
 
 void FaultsTest::initTestCase()
 {
+    MainFormImpl::setUpdateCheckDelay(0);
     QVERIFY(m_sim.listen());
     // The simulator behind its front, so that tinyproxy's CONNECTs end in TLS as at the provider.
     m_proxy = std::make_unique<TinyProxy>();

@@ -153,6 +153,7 @@ private slots:
     {
         QVERIFY(reloadSecrets());
         QVERIFY(Settings::usesKeyring());
+        MainFormImpl::setUpdateCheckDelay(0);
     }
     void init()
     {
