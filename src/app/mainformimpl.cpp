@@ -66,7 +66,7 @@ MainFormImpl::MainFormImpl(QWidget* parent)
     // The tiles form a grid: the arrows move between them as well as Tab does.
     Keyboard::moveWithArrows(QList<QWidget*>(buttons.begin(), buttons.end()));
     setWindowTitle(QStringLiteral("Tavlin"));
-    setWindowIcon(Skin::pixmap(QStringLiteral("icon.png")));
+    setWindowIcon(Skin::icon(QStringLiteral("icon.png")));
 
     QPalette pal = m_ui.mpInfoLabel->palette();
     pal.setColor(QPalette::Active, QPalette::WindowText, Qt::white);

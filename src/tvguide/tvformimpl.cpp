@@ -44,7 +44,8 @@ TVFormImpl::TVFormImpl(QWidget*) : QDialog(nullptr), m_client(new PageClient(sto
 // guessed from its pixels.
 void TVFormImpl::shapeFromSkin()
 {
-    QPixmap skin = Skin::pixmap(QStringLiteral("telecommande.png"));
+    // The mask is in device-independent pixels: the outline of the picture at scale 1.
+    QPixmap skin = Skin::pixmap(QStringLiteral("telecommande.png"), 1);
     if (skin.isNull())
         return;
     setFixedSize(skin.size());

@@ -122,10 +122,13 @@ QPixmap MyButton::pressedLook()
     if (m_pushedIn.isNull() && !m_normal.isNull()) {
         QImage image = m_normal.toImage().convertToFormat(QImage::Format_ARGB32);
         const QPixmap skin = parentBackground();
-        const QImage under =
-            skin.isNull()
-                ? QImage()
-                : skin.copy(QRect(pos(), image.size())).toImage().convertToFormat(QImage::Format_ARGB32);
+        // Both pictures come at the same scale; the button's place is in device pixels there.
+        const qreal ratio = skin.devicePixelRatio();
+        const QImage under = skin.isNull()
+                                 ? QImage()
+                                 : skin.copy(QRect((QPointF(pos()) * ratio).toPoint(), image.size()))
+                                       .toImage()
+                                       .convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < image.height(); ++y) {
             auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
