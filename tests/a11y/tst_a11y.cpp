@@ -263,7 +263,7 @@ void TestAccessibility::addMailboxByKeys()
     QCOMPARE(QApplication::focusWidget(), ui<QLineEdit>(dialog, "mpEmailEdit"));
     typeInFocus(QStringLiteral("jean"));
     key(Qt::Key_Tab);
-    typeInFocus(QStringLiteral("secret"));
+    typeInFocus(QStringLiteral("ajoutbx5"));
     for (int k : finish)
         key(Qt::Key(k));
     QCOMPARE(alerts.texts, QStringList());
@@ -279,9 +279,9 @@ void TestAccessibility::createMailboxByKeys()
     QVERIFY(activate(&dialog));
     typeInFocus(QStringLiteral("nouvelle.boite"));
     key(Qt::Key_Tab);
-    typeInFocus(QStringLiteral("motdepasse1"));
+    typeInFocus(QStringLiteral("nouvbx77"));
     key(Qt::Key_Tab);
-    typeInFocus(QStringLiteral("motdepasse1"));
+    typeInFocus(QStringLiteral("nouvbx77"));
     key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), Timeout);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -296,9 +296,9 @@ void TestAccessibility::parentalPasswordByKeys()
     {
         ParentalSetPwdFormImpl choose;
         QVERIFY(activate(&choose));
-        typeInFocus(QStringLiteral("sesame"));
+        typeInFocus(QStringLiteral("sesam3x"));
         key(Qt::Key_Tab);
-        typeInFocus(QStringLiteral("sesame"));
+        typeInFocus(QStringLiteral("sesam3x"));
         key(Qt::Key_Tab);
         typeInFocus(QStringLiteral("le chat"));
         key(Qt::Key_Return);
@@ -306,15 +306,15 @@ void TestAccessibility::parentalPasswordByKeys()
         QCOMPARE(choose.result(), int(QDialog::Accepted));
     }
     QCOMPARE(Settings::string(Settings::Key::ParentalPassphrase), QStringLiteral("le chat"));
-    for (const QString& typed : {QStringLiteral("faux"), QStringLiteral("sesame")}) {
+    for (const QString& typed : {QStringLiteral("faux"), QStringLiteral("sesam3x")}) {
         ParentalAskPwdFormImpl ask;
         ask.setAttribute(Qt::WA_DeleteOnClose, false);
         QVERIFY(activate(&ask));
         typeInFocus(typed);
         key(Qt::Key_Return);
-        QCOMPARE(ask.result(), int(typed == QLatin1String("sesame") ? QDialog::Accepted : QDialog::Rejected));
-        QCOMPARE(ask.isVisible(), typed != QLatin1String("sesame"));
-        QCOMPARE(ui<QLabel>(ask, "mpErrorLabel")->isVisible(), typed != QLatin1String("sesame"));
+        QCOMPARE(ask.result(), int(typed == QLatin1String("sesam3x") ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(ask.isVisible(), typed != QLatin1String("sesam3x"));
+        QCOMPARE(ui<QLabel>(ask, "mpErrorLabel")->isVisible(), typed != QLatin1String("sesam3x"));
     }
 }
 
