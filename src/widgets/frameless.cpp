@@ -138,8 +138,10 @@ bool DragBehaviour::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
-        // What Tab reaches follows what is in view: a page shown, a field revealed.
-        if (watched == m_window || event->type() != QEvent::Show)
+        // What Tab reaches follows what is in view: a page shown, a field revealed. A hidden
+        // window (or one being taken down) is ordered when it shows.
+        if (watched == m_window ? event->type() == QEvent::Show
+                                : event->type() != QEvent::Show && m_window->isVisible())
             Keyboard::orderTabs(m_window);
         if (watched == m_window && event->type() == QEvent::Show)
             Keyboard::focusFirstField(m_window);
