@@ -19,9 +19,9 @@ bool reachedByTab(const QWidget* widget)
     return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
 
-// Direct descendants in `window` itself (not in dialogs it owns), the parts of a reached widget
-// (a combo box's editor, a view's viewport) left to that widget.
-void collect(QWidget* window, QWidget* parent, QList<QWidget*>& found)
+// The descendants in `parent`'s own window (not in dialogs it owns), the parts of a reached
+// widget (a combo box's editor, a view's viewport) left to that widget.
+void collect(QWidget* parent, QList<QWidget*>& found)
 {
     for (QObject* child : parent->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
@@ -30,7 +30,7 @@ void collect(QWidget* window, QWidget* parent, QList<QWidget*>& found)
         if (reachedByTab(widget))
             found.append(widget);
         else
-            collect(window, widget, found);
+            collect(widget, found);
     }
 }
 
@@ -154,7 +154,7 @@ static QList<QWidget*> inRows(QWidget* window, QList<QWidget*> widgets)
 QList<QWidget*> readingOrder(QWidget* window)
 {
     QList<QWidget*> widgets;
-    collect(window, window, widgets);
+    collect(window, widgets);
     // Hidden widgets (another page, a field shown later) must not draw rows across the ones in
     // view: they follow, in an order of their own.
     QList<QWidget*> shown, hidden;

@@ -236,10 +236,9 @@ void MyButton::showPressed(bool pressed)
 
 static bool isPressKey(const QKeyEvent* event)
 {
-    return event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier
-               ? event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
-                     event->key() == Qt::Key_Enter
-               : false;
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 void MyButton::keyPressEvent(QKeyEvent* event)
@@ -271,11 +270,7 @@ void MyButton::keyPressEvent(QKeyEvent* event)
 // receive the release of the key that opened it.
 void MyButton::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!isPressKey(event)) {
-        QWidget::keyReleaseEvent(event);
-        return;
-    }
-    if (!m_keyPressed) {
+    if (!isPressKey(event) || !m_keyPressed) {
         QWidget::keyReleaseEvent(event);
         return;
     }
