@@ -26,6 +26,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +133,7 @@ private slots:
     void remoteByKeys();
     void telephonyToggles();
     void mainWindowArrows();
+    void configurationPagesByKeys();
 };
 
 void TestAccessibility::everyWindow_data()
@@ -312,7 +314,8 @@ void TestAccessibility::parentalPasswordByKeys()
         QVERIFY(activate(&ask));
         typeInFocus(typed);
         key(Qt::Key_Return);
-        QCOMPARE(ask.result(), int(typed == QLatin1String("sesam3x") ? QDialog::Accepted : QDialog::Rejected));
+        QCOMPARE(ask.result(),
+                 int(typed == QLatin1String("sesam3x") ? QDialog::Accepted : QDialog::Rejected));
         QCOMPARE(ask.isVisible(), typed != QLatin1String("sesam3x"));
         QCOMPARE(ui<QLabel>(ask, "mpErrorLabel")->isVisible(), typed != QLatin1String("sesam3x"));
     }
@@ -411,6 +414,27 @@ void TestAccessibility::mainWindowArrows()
         key(arrow);
         QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(to));
     }
+}
+
+// A page chosen from the keyboard takes its place in the Tab order, before OK and Annuler.
+void TestAccessibility::configurationPagesByKeys()
+{
+    ModalRecorder alerts;
+    ConfigurationFormImpl config;
+    config.setAttribute(Qt::WA_DeleteOnClose, false);
+    QVERIFY(activate(&config));
+    ui<MyButton>(config, "mpProxyButton")->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Space);
+    QVERIFY(ui<QCheckBox>(config, "mpUseProxyChkBox")->isVisible());
+    ui<QCheckBox>(config, "mpUseProxyChkBox")->setFocus(Qt::TabFocusReason);
+    if (!ui<QCheckBox>(config, "mpUseProxyChkBox")->isChecked())
+        key(Qt::Key_Space);
+    QCOMPARE(tabWalk(&config), (QStringList{"mpMainButton", "mpConnectionButton", "mpOptionsButton",
+                                            "mpUseProxyChkBox", "mpIPText", "mpPortText", "mpLoginText",
+                                            "mpPasswordText", "mpOKButton", "mpCancelButton"}));
+    QCOMPARE(nameOf(ui<QLineEdit>(config, "mpPortText")), QStringLiteral("Port du proxy :"));
+    key(Qt::Key_Escape);
+    QVERIFY(!config.isVisible());
 }
 
 TAVLIN_TEST_MAIN(TestAccessibility)
