@@ -29,6 +29,7 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
 #include "widgets/frameless.h"
+#include "widgets/keyboard.h"
 #include "widgets/modal.h"
 #include "widgets/skin.h"
 #include "widgets/windowopener.h"
@@ -68,8 +69,10 @@ MainFormImpl::MainFormImpl(QWidget* parent)
     connect(m_ui.mpTelButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::showTel);
     connect(m_ui.mpUpdateButton, qOverload<>(&MyButton::clicked), this, &MainFormImpl::updateTavlin);
     Frameless::setupWindow(this, QStringLiteral("main_fond.png"), false);
+    // The tiles form a grid: the arrows move between them as well as Tab does.
+    Keyboard::moveWithArrows(QList<QWidget*>(buttons.begin(), buttons.end()));
     setWindowTitle(QStringLiteral("Tavlin"));
-    setWindowIcon(Skin::pixmap(QStringLiteral("icon.png")));
+    setWindowIcon(Skin::icon(QStringLiteral("icon.png")));
 
     QPalette pal = m_ui.mpInfoLabel->palette();
     pal.setColor(QPalette::Active, QPalette::WindowText, Qt::white);

@@ -36,6 +36,8 @@ QIcon TrayIcon::shownIcon() const
     int total = 0;
     for (const auto& mailbox : m_unread)
         total += mailbox.second;
+    if (total < 1)
+        return Skin::icon(QStringLiteral("icon.png"));
     return QIcon(badged(Skin::pixmap(QStringLiteral("icon.png")), total));
 }
 
@@ -56,6 +58,8 @@ QPixmap TrayIcon::badged(const QPixmap& icon, int count)
     // Drawn at a size where the digits can be made out once the tray scales it down.
     QPixmap out =
         icon.height() < 64 ? icon.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation) : icon;
+    // Drawn on in its own pixels, whatever the scale its picture came at.
+    out.setDevicePixelRatio(1);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::Antialiasing);
     const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);

@@ -57,10 +57,13 @@ void FeaturesFormImpl::paintEvent(QPaintEvent* event)
     QDialog::paintEvent(event);
     const QPixmap skin = Frameless::background(this);
     const int edge = 6;
-    if (skin.isNull() || width() >= skin.width())
+    const QSizeF size = skin.deviceIndependentSize();
+    if (skin.isNull() || width() >= size.width())
         return;
     QPainter painter(this);
-    painter.drawPixmap(width() - edge, 0, skin, skin.width() - edge, 0, edge, skin.height());
+    const qreal ratio = skin.devicePixelRatio();
+    painter.drawPixmap(QRectF(width() - edge, 0, edge, size.height()), skin,
+                       QRectF(skin.width() - edge * ratio, 0, edge * ratio, skin.height()));
 }
 
 void FeaturesFormImpl::applyNarrowFrame()

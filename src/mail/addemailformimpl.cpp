@@ -11,7 +11,8 @@ AddEmailFormImpl::AddEmailFormImpl(QWidget* parent) : QDialog(parent)
     connect(m_ui.mpAddButton, qOverload<>(&MyButton::clicked), this, &AddEmailFormImpl::createEmailAccount);
     connect(m_ui.mpCloseButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     setModal(true);
-    Frameless::setupWindow(this, QStringLiteral("ajouter_email_fond.png"), false);
+    Frameless::setupWindow(this, QStringLiteral("ajouter_email_fond.png"), false,
+                           [this] { createEmailAccount(); });
 }
 
 void AddEmailFormImpl::createEmailAccount()

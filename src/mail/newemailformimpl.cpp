@@ -21,7 +21,8 @@ NewEmailFormImpl::NewEmailFormImpl(QWidget* parent)
             &NewEmailFormImpl::createEmailAccount);
     connect(m_ui.mpCloseButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     setModal(true);
-    Frameless::setupWindow(this, QStringLiteral("new_email_fond.png"), false);
+    Frameless::setupWindow(this, QStringLiteral("new_email_fond.png"), false,
+                           [this] { createEmailAccount(); });
     showWaitCursorWhileBusy(m_client);
 }
 

@@ -59,7 +59,11 @@ RateFormImpl::RateFormImpl(QWidget*)
     m_ui.setupUi(this);
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     connect(m_ui.mpStartButton, qOverload<>(&MyButton::clicked), this, &RateFormImpl::getData);
-    Frameless::setupWindow(this, QStringLiteral("debitfond.png"), true);
+    Frameless::setupWindow(this, QStringLiteral("debitfond.png"), true, [this] {
+        // Not a second test while one runs.
+        if (m_ui.mpStartButton->isEnabled())
+            getData();
+    });
     setStartCaption(false);
 
     m_ui.mpProgressBackground->setAutoFillBackground(true);

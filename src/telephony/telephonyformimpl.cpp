@@ -8,6 +8,7 @@
 #include "widgets/browser.h"
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
+#include "widgets/keyboard.h"
 #include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 
@@ -35,6 +36,11 @@ TelephonyFormImpl::TelephonyFormImpl(QWidget* parent)
             [this](const QUrl& link) { showLink(link.toString()); });
     Q_UNUSED(parent) // top-level: it outlives any window that opens it
     Frameless::setupWindow(this, QStringLiteral("telephonie_fond.png"), false);
+    // Each service's switch is followed by the fields it governs.
+    Keyboard::keepTogether({m_ui.mpDerangeChkBox, m_ui.mpAppSortEdit});
+    Keyboard::keepTogether({m_ui.mpTransRepChkBox, m_ui.mpNonRepEdit, m_ui.mpDelaiEdit});
+    Keyboard::keepTogether({m_ui.mpTransOccupChkBox, m_ui.mpOccupEdit});
+    Keyboard::keepTogether({m_ui.mpTransIncChkBox, m_ui.mpInconEdit});
     // Small enough for the longest option captions to stand between their columns' edges.
     QFont small = font();
     small.setPixelSize(11);
@@ -246,6 +252,13 @@ void TelephonyFormImpl::updateToggleButtons()
         palette.setColor(QPalette::Button, checked ? on : off);
         toggle->setPalette(palette);
         toggle->setAutoFillBackground(true);
+    }
+    // A screen reader announces the service with its state, as the colours show it.
+    for (QLabel* label : findChildren<QLabel*>()) {
+        auto* toggle = qobject_cast<QPushButton*>(label->buddy());
+        if (toggle && toggleButtons().contains(toggle))
+            toggle->setAccessibleName(label->text() + (toggle->isChecked() ? QStringLiteral(" : activé")
+                                                                           : QStringLiteral(" : désactivé")));
     }
 }
 

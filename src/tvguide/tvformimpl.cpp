@@ -30,8 +30,10 @@ TVFormImpl::TVFormImpl(QWidget*) : QDialog(nullptr), m_client(new PageClient(sto
         connect(slot, clickedId, this, &TVFormImpl::selectSchedule);
     connect(m_ui.mpOKButton, qOverload<>(&MyButton::clicked), this, &TVFormImpl::showProgram);
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
-    Frameless::setupWindow(this, QStringLiteral("telecommande.png"), false);
+    Frameless::setupWindow(this, QStringLiteral("telecommande.png"), false, [this] { showProgram(); });
     shapeFromSkin();
+    // The screen is read with the keyboard too, but the remote's keys stay the remote's there.
+    m_ui.mpProgramEdit->installEventFilter(this);
 
     QPalette screen = m_ui.mpProgramEdit->palette();
     screen.setBrush(QPalette::Base, QBrush(Skin::pixmap(QStringLiteral("tv_edit_fond.png"))));
@@ -43,7 +45,8 @@ TVFormImpl::TVFormImpl(QWidget*) : QDialog(nullptr), m_client(new PageClient(sto
 // guessed from its pixels.
 void TVFormImpl::shapeFromSkin()
 {
-    QPixmap skin = Skin::pixmap(QStringLiteral("telecommande.png"));
+    // The mask is in device-independent pixels: the outline of the picture at scale 1.
+    QPixmap skin = Skin::pixmap(QStringLiteral("telecommande.png"), 1);
     if (skin.isNull())
         return;
     setFixedSize(skin.size());
@@ -78,7 +81,9 @@ void TVFormImpl::selectSchedule(int slot)
 void TVFormImpl::scrollText(int direction)
 {
     QKeyEvent press(QEvent::KeyPress, direction < 1 ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+    m_scrolling = true;
     QCoreApplication::sendEvent(m_ui.mpProgramEdit, &press);
+    m_scrolling = false;
 }
 
 void TVFormImpl::showProgram()
@@ -101,6 +106,46 @@ void TVFormImpl::showProgram()
             AlertFormImpl::alert(this, QStringLiteral("Impossible de récupérer le programme TV : ") +
                                            reply->errorString());
     });
+}
+
+// The keyboard is the remote: digits type the channel, the arrows are its arrows (Return, its
+// OK, is the window's Return action).
+bool TVFormImpl::pressRemoteKey(const QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    MyButton* const digits[] = {m_ui.mp0Button, m_ui.mp1Button, m_ui.mp2Button, m_ui.mp3Button,
+                                m_ui.mp4Button, m_ui.mp5Button, m_ui.mp6Button, m_ui.mp7Button,
+                                m_ui.mp8Button, m_ui.mp9Button};
+    MyButton* key = nullptr;
+    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
+        key = digits[event->key() - Qt::Key_0];
+    else if (event->key() == Qt::Key_Left)
+        key = m_ui.mpLeftButton;
+    else if (event->key() == Qt::Key_Right)
+        key = m_ui.mpRightButton;
+    else if (event->key() == Qt::Key_Up)
+        key = m_ui.mpUpButton;
+    else if (event->key() == Qt::Key_Down)
+        key = m_ui.mpDownButton;
+    if (!key)
+        return false;
+    key->click();
+    return true;
+}
+
+void TVFormImpl::keyPressEvent(QKeyEvent* event)
+{
+    if (!pressRemoteKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+bool TVFormImpl::eventFilter(QObject* watched, QEvent* event)
+{
+    // The remote's own scrolling keys are sent to the screen: those scroll it.
+    if (watched == m_ui.mpProgramEdit && event->type() == QEvent::KeyPress && !m_scrolling)
+        return pressRemoteKey(static_cast<QKeyEvent*>(event));
+    return QDialog::eventFilter(watched, event);
 }
 
 void TVFormImpl::showReply(const QString& reply)

@@ -30,12 +30,18 @@ private:
 private:
     void showReply(const QString& reply);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool pressRemoteKey(const QKeyEvent* event);
     void shapeFromSkin();
 
     PageClient* m_client;
     QPointer<PageReply> m_program;
     int m_channel = 0;
     int m_slot = 0;
+    bool m_scrolling = false;
     Ui::TVForm m_ui;
 };

@@ -1,8 +1,10 @@
 #include "widgets/frameless.h"
 
+#include "widgets/keyboard.h"
 #include "widgets/mybutton.h"
 #include "widgets/skin.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -133,6 +135,17 @@ bool DragBehaviour::eventFilter(QObject* watched, QEvent* event)
     if (!belongsToWindow(watched))
         return false;
     switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        // What Tab reaches follows what is in view: a page shown, a field revealed. A hidden
+        // window (or one being taken down) is ordered when it shows.
+        if (watched == m_window ? event->type() == QEvent::Show
+                                : event->type() != QEvent::Show && m_window->isVisible())
+            Keyboard::orderTabs(m_window);
+        if (watched == m_window && event->type() == QEvent::Show)
+            Keyboard::focusFirstField(m_window);
+        break;
     case QEvent::MouseButtonPress:
         // Text fields and lists keep their presses for selecting.
         if (watched == m_window || qobject_cast<MyButton*>(watched))
@@ -150,6 +163,11 @@ bool DragBehaviour::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!m_returnAction || key->isAutoRepeat() ||
             (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
+            break;
+        // A button focused from the keyboard takes Return for itself: it presses that button.
+        if (const auto* button = qobject_cast<MyButton*>(watched); button && button->showsFocusMark())
+            break;
+        if (qobject_cast<QAbstractButton*>(watched))
             break;
         m_returnAction();
         // Over a child the release is used up here, or it would reach the window and act twice.

@@ -12,7 +12,8 @@ class QWidget;
 
 // The conventions every window of the program shares: no border, a skin picture as the
 // whole surface, moved by dragging anywhere (its buttons included) with any mouse button,
-// and Return or Enter released over any of its widgets triggering the window's default action.
+// Return or Enter released over any of its widgets (but a focused button, which it presses)
+// triggering the window's default action, and Tab following the reading order.
 namespace Frameless {
 
 // All of it in one call: borderless flags (`deleteOnClose` for service windows, destroyed

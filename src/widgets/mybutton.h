@@ -6,6 +6,8 @@
 
 // A skinned image button: a plain widget that shows a picture of the collection, another
 // one while pressed, and reports hovering so that windows can describe their buttons.
+// For the keyboard and screen readers it is a push button: Tab reaches it (a click does not
+// take the focus), Space or Return presses it, and a ring marks it while it has the focus.
 class MyButton : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,14 @@ public:
     QString text() const { return m_text; }
     bool isShowingPressed() const { return m_look != Look::Normal; }
 
+    // What a screen reader announces: the accessible name when one is set, else the caption,
+    // else the hover description, else the tool tip.
+    QString accessibleCaption() const;
+    // Presses the button as a click would (keyboard, accessibility action).
+    void click();
+    // Whether the focus ring is drawn now.
+    bool showsFocusMark() const { return hasFocus() && m_focusMark; }
+
     // The press turned into a drag of the window: its release is no click, and the button
     // looks released at once.
     void cancelPress();
@@ -50,6 +60,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // What the button's surface currently shows.
@@ -58,6 +73,8 @@ private:
     QPixmap parentBackground() const;
     QPixmap pressedLook();
     QPixmap pressedPixmap();
+    void paintFocusMark(QPainter& painter);
+    void showPressed(bool pressed);
 
     QString m_image;
     QString m_pressedImage;
@@ -70,6 +87,10 @@ private:
     QPoint m_textPos;
     Look m_look = Look::Normal;
     bool m_pressCancelled = false;
+    // Space or Return went down here: its release clicks.
+    bool m_keyPressed = false;
+    // The focus came from the keyboard (or a program acting for it), not from activation alone.
+    bool m_focusMark = false;
     // Without a pressed image of its own: the normal one darkened, made when first needed.
     QPixmap m_pushedIn;
     // The parent's picture as it was when transparency was switched on.

@@ -53,7 +53,13 @@ for size in $SIZES; do
     got="$(identify -format '%wx%h %m' "$icon" 2>&1)"
     [ "$got" = "${size}x${size} PNG" ] || fail "icon ${size}: $got"
 done
-[ "$(ls "$SHARE/icons/hicolor" | wc -l)" -eq 8 ] || fail "unexpected icon sizes: $(ls "$SHARE/icons/hicolor")"
+DOUBLED="16 24 32 64 128"
+for size in $DOUBLED; do
+    icon="$SHARE/icons/hicolor/${size}x${size}@2/apps/tavlin.png"
+    got="$(identify -format '%wx%h %m' "$icon" 2>&1)"
+    [ "$got" = "$((size * 2))x$((size * 2)) PNG" ] || fail "icon ${size}@2: $got"
+done
+[ "$(ls "$SHARE/icons/hicolor" | wc -l)" -eq 13 ] || fail "unexpected icon sizes: $(ls "$SHARE/icons/hicolor")"
 echo "installed files valid"
 
 # The installed program, started from somewhere else with a fresh home: no session bus (no
@@ -116,6 +122,9 @@ expect ./usr/share/metainfo/org.tavlin.tavlin.metainfo.xml
 expect ./usr/share/tavlin/template.html
 for size in $SIZES; do
     expect "./usr/share/icons/hicolor/${size}x${size}/apps/tavlin.png"
+done
+for size in $DOUBLED; do
+    expect "./usr/share/icons/hicolor/${size}x${size}@2/apps/tavlin.png"
 done
 DEPENDS="$(dpkg-deb -f "$DEB" Depends)"
 echo "$DEPENDS" | grep -q 'libqt6widgets6' || fail "dependencies not from the linked libraries: $DEPENDS"

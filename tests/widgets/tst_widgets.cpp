@@ -1,11 +1,14 @@
 #include "common/testsupport.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
+#include "widgets/keyboard.h"
 #include "widgets/mybutton.h"
 #include "widgets/skin.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTimer>
@@ -223,6 +226,275 @@ private slots:
         QCOMPARE(clicks.count(), onImageButton && !moves ? 1 : 0);
         QVERIFY(!image->isShowingPressed());
         DragBehaviour::setSystemMoveAllowed(true);
+    }
+
+    void keysPressTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("clicks");
+        QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true;
+        QTest::newRow("return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+        QTest::newRow("control+space") << int(Qt::Key_Space) << int(Qt::ControlModifier) << false;
+    }
+
+    // Pressed while the key is down, clicked once on its release, whatever the auto-repeat.
+    void keysPressTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, clicks);
+        Fixture f;
+        f.parent.show();
+        QApplication::setActiveWindow(&f.parent);
+        QVERIFY(QTest::qWaitForWindowActive(&f.parent));
+        // The only widget to take the focus has it from the activation: Tab shows it.
+        QVERIFY(f.button->hasFocus());
+        QVERIFY(!f.button->showsFocusMark());
+        QTest::keyClick(f.button, Qt::Key_Tab);
+        QVERIFY(f.button->showsFocusMark());
+        QSignalSpy clicked(f.button, qOverload<int>(&MyButton::clicked));
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        QTest::keyPress(f.button, Qt::Key(key), mods);
+        QCOMPARE(f.button->isShowingPressed(), clicks);
+        QKeyEvent repeat(QEvent::KeyPress, key, mods, QString(), true);
+        QApplication::sendEvent(f.button, &repeat);
+        QCOMPARE(clicked.count(), 0);
+        QTest::keyRelease(f.button, Qt::Key(key), mods);
+        QCOMPARE(clicked.count(), clicks ? 1 : 0);
+        if (clicks)
+            QCOMPARE(clicked.first().first().toInt(), 7);
+        QVERIFY(!f.button->isShowingPressed());
+        // A release whose press went elsewhere is not a click.
+        QTest::keyRelease(f.button, Qt::Key(key), mods);
+        QCOMPARE(clicked.count(), clicks ? 1 : 0);
+    }
+
+    // Tab gives the focus and its ring; a click neither takes the focus from a text field nor
+    // draws the ring.
+    void focusMarkOnlyFromTheKeyboard()
+    {
+        Fixture f;
+        auto* field = new QLineEdit(&f.parent);
+        field->setGeometry(10, 50, 80, 20);
+        f.parent.show();
+        QApplication::setActiveWindow(&f.parent);
+        QVERIFY(QTest::qWaitForWindowActive(&f.parent));
+        field->setFocus(Qt::TabFocusReason);
+        const QImage unfocused = f.button->grab().toImage();
+
+        QTest::mouseClick(f.button, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(field->hasFocus());
+        QVERIFY(!f.button->showsFocusMark());
+        QCOMPARE(f.button->grab().toImage(), unfocused);
+
+        QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(f.button->hasFocus());
+        QVERIFY(f.button->showsFocusMark());
+        const QImage ringed = f.button->grab().toImage();
+        QVERIFY(ringed != unfocused);
+        // The ring runs along the edge; the middle of the picture stays as it was.
+        QVERIFY(ringed.pixel(20, 2) != unfocused.pixel(20, 2));
+        QCOMPARE(ringed.pixel(20, 10), unfocused.pixel(20, 10));
+
+        // Given back by the window's activation alone (no key pressed yet): no ring until a key.
+        MyButton other(&f.parent, "mpOther");
+        other.setGeometry(50, 10, 40, 20);
+        other.show();
+        other.setFocus(Qt::ActiveWindowFocusReason);
+        QVERIFY(other.hasFocus());
+        QVERIFY(!other.showsFocusMark());
+        QSignalSpy clicked(&other, qOverload<>(&MyButton::clicked));
+        QTest::keyClick(&other, Qt::Key_Space);
+        QVERIFY(other.showsFocusMark());
+        QCOMPARE(clicked.count(), 0);
+        QTest::keyClick(&other, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void accessibleButton_data()
+    {
+        QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spokenDescription");
+        QTest::newRow("description only") << QString() << QString() << QStringLiteral("Vos factures")
+                                          << QString() << QStringLiteral("Vos factures") << QString();
+        QTest::newRow("caption over description")
+            << QString() << QStringLiteral("Effectuer le test") << QStringLiteral("Testez votre débit")
+            << QString() << QStringLiteral("Effectuer le test") << QStringLiteral("Testez votre débit");
+        QTest::newRow("accessible name first")
+            << QStringLiteral("Fermer") << QStringLiteral("x") << QStringLiteral("Fermer la fenêtre")
+            << QString() << QStringLiteral("Fermer") << QStringLiteral("Fermer la fenêtre");
+        QTest::newRow("tool tip last") << QString() << QStringLiteral("  ") << QString()
+                                       << QStringLiteral("Réduire") << QStringLiteral("Réduire") << QString();
+        QTest::newRow("nothing") << QString() << QString() << QString() << QString() << QString()
+                                 << QString();
+    }
+
+    // What a screen reader gets: a push button with its name, a press action and the focus.
+    void accessibleButton()
+    {
+        QFETCH(QString, accessibleName);
+        QFETCH(QString, caption);
+        QFETCH(QString, description);
+        QFETCH(QString, toolTip);
+        QFETCH(QString, name);
+        QFETCH(QString, spokenDescription);
+        Fixture f;
+        f.button->setAccessibleName(accessibleName);
+        if (!caption.isNull())
+            f.button->setText(2, 12, caption);
+        f.button->setDescription(description);
+        f.button->setToolTip(toolTip);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(f.button);
+        QVERIFY(button);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), name);
+        QCOMPARE(button->text(QAccessible::Description), spokenDescription);
+        QVERIFY(button->state().focusable);
+        QAccessibleActionInterface* actions = button->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QSignalSpy clicked(f.button, qOverload<>(&MyButton::clicked));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void alertIsAnAlert()
+    {
+        AlertFormImpl alert(nullptr, QStringLiteral("Première ligne<br>seconde &amp; dernière"));
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&alert);
+        QVERIFY(a11y);
+        QCOMPARE(a11y->role(), QAccessible::AlertMessage);
+        QCOMPARE(a11y->text(QAccessible::Description), QStringLiteral("Première ligne\nseconde & dernière"));
+        AlertFormImpl plain(nullptr, QStringLiteral("Débit < 1 Mo/s"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(&plain)->text(QAccessible::Description),
+                 QStringLiteral("Débit < 1 Mo/s"));
+    }
+
+    // Rows from the top, each read from the left; a widget whose middle lies within a row joins it;
+    // hidden ones come last, and what Tab cannot reach is left out.
+    void readingOrder()
+    {
+        QWidget window;
+        window.resize(300, 200);
+        const auto add = [&](const char* name, QRect at) {
+            auto* b = new MyButton(&window, name);
+            b->setGeometry(at);
+            return b;
+        };
+        add("right", {200, 12, 20, 20});
+        add("left", {10, 10, 40, 30});
+        add("lowered", {100, 20, 20, 20}); // middle at 30: still in the first row
+        add("second", {10, 45, 20, 20});
+        add("hidden", {5, 5, 20, 20})->hide();
+        auto* group = new QWidget(&window);
+        group->setGeometry(0, 100, 300, 100);
+        auto* nested = new QLineEdit(group);
+        nested->setObjectName(QStringLiteral("nested"));
+        nested->setGeometry(150, 0, 50, 20);
+        auto* label = new QLabel(QStringLiteral("étiquette"), &window);
+        label->setGeometry(10, 100, 50, 20);
+        QStringList names;
+        for (QWidget* w : Keyboard::readingOrder(&window))
+            names << w->objectName();
+        QCOMPARE(names, (QStringList{"left", "lowered", "right", "second", "nested", "hidden"}));
+
+        Keyboard::orderTabs(&window);
+        QStringList chain;
+        QWidget* w = window.findChild<QWidget*>(QStringLiteral("left"));
+        for (int i = 0; i < 5; ++i, w = w->nextInFocusChain()) {
+            while (!(w->focusPolicy() & Qt::TabFocus))
+                w = w->nextInFocusChain();
+            chain << w->objectName();
+        }
+        QCOMPARE(chain, (QStringList{"left", "lowered", "right", "second", "nested"}));
+
+        // A switch and the field it governs, read together.
+        Keyboard::keepTogether({window.findChild<QWidget*>(QStringLiteral("lowered")), nested});
+        names.clear();
+        for (QWidget* w : Keyboard::readingOrder(&window))
+            names << w->objectName();
+        QCOMPARE(names, (QStringList{"left", "lowered", "nested", "right", "second", "hidden"}));
+    }
+
+    // A focused button takes Return for itself; elsewhere Return runs the window's action.
+    void returnPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<bool>("clicks");
+        QTest::newRow("on the button, from Tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("on the button, from activation alone") << int(Qt::ActiveWindowFocusReason) << false;
+        QTest::newRow("in the field") << -1 << false;
+    }
+
+    void returnPressesTheFocusedButton()
+    {
+        QFETCH(int, focus);
+        QFETCH(bool, clicks);
+        QWidget window;
+        int actions = 0;
+        Frameless::setupWindow(&window, QString(), false, [&] { ++actions; });
+        auto* field = new QLineEdit(&window);
+        auto* button = new MyButton(&window, "mpButton");
+        button->setGeometry(0, 40, 20, 20);
+        QSignalSpy clicked(button, qOverload<>(&MyButton::clicked));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QWidget* target = focus < 0 ? static_cast<QWidget*>(field) : button;
+        target->setFocus(focus < 0 ? Qt::OtherFocusReason : Qt::FocusReason(focus));
+        QTest::keyClick(target, Qt::Key_Return);
+        QCOMPARE(clicked.count(), clicks ? 1 : 0);
+        QCOMPARE(actions, clicks ? 0 : 1);
+    }
+
+    void arrowsMoveBetweenTiles_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("right") << "a" << int(Qt::Key_Right) << "b";
+        QTest::newRow("left") << "b" << int(Qt::Key_Left) << "a";
+        QTest::newRow("down, nearest column") << "b" << int(Qt::Key_Down) << "e";
+        QTest::newRow("up") << "d" << int(Qt::Key_Up) << "a";
+        QTest::newRow("right edge stays") << "c" << int(Qt::Key_Right) << "c";
+        QTest::newRow("down from the last row stays") << "e" << int(Qt::Key_Down) << "e";
+    }
+
+    void arrowsMoveBetweenTiles()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        // a b c
+        // d  e
+        QWidget window;
+        QList<QWidget*> tiles;
+        const auto add = [&](const char* name, int x, int y) {
+            auto* b = new MyButton(&window, name);
+            b->setGeometry(x, y, 60, 60);
+            tiles << b;
+        };
+        add("a", 0, 0);
+        add("b", 70, 0);
+        add("c", 140, 0);
+        add("d", 0, 70);
+        add("e", 100, 70);
+        Keyboard::moveWithArrows(tiles);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* start = window.findChild<MyButton*>(from);
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        QVERIFY(static_cast<MyButton*>(QApplication::focusWidget())->showsFocusMark());
     }
 
     void alertCloses_data()

@@ -1,5 +1,7 @@
 #include "skin.h"
 
+#include "paintkit.h"
+
 namespace skin {
 
 namespace {
@@ -167,6 +169,15 @@ const QVector<Entry>& catalog()
 {
     static const QVector<Entry> list = buildCatalog();
     return list;
+}
+
+QStringList collectionFiles()
+{
+    QStringList files;
+    for (int scale : kScales)
+        for (const Entry& e : catalog())
+            files << scaledName(e.name, scale);
+    return files;
 }
 
 const Entry* findEntry(const QString& name)

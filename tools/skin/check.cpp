@@ -5,6 +5,8 @@
 
 #include "skin.h"
 
+#include "paintkit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -47,24 +49,29 @@ struct Report
     }
 };
 
-void checkImage(const QDir& dir, const Entry& e, Report& r)
+void checkImage(const QDir& dir, const Entry& e, int scale, Report& r)
 {
-    const QString path = dir.filePath(e.name);
+    const QString name = scaledName(e.name, scale);
+    const QString path = dir.filePath(name);
     int w = 0, h = 0, depth = 0, type = 0;
     if (!pngHeader(path, w, h, depth, type))
-        return r.fail(e.name + QStringLiteral(": missing or not a PNG"));
-    if (w != e.width || h != e.height)
-        r.fail(
-            QStringLiteral("%1: %2x%3, expected %4x%5").arg(e.name).arg(w).arg(h).arg(e.width).arg(e.height));
+        return r.fail(name + QStringLiteral(": missing or not a PNG"));
+    if (w != e.width * scale || h != e.height * scale)
+        r.fail(QStringLiteral("%1: %2x%3, expected %4x%5")
+                   .arg(name)
+                   .arg(w)
+                   .arg(h)
+                   .arg(e.width * scale)
+                   .arg(e.height * scale));
     if (depth != 8 || type != (e.alpha ? 6 : 2))
         r.fail(QStringLiteral("%1: colour type %2 depth %3, expected %4")
-                   .arg(e.name)
+                   .arg(name)
                    .arg(type)
                    .arg(depth)
                    .arg(e.alpha ? "RGBA" : "RGB"));
     const QImage img(path);
     if (img.isNull())
-        return r.fail(e.name + QStringLiteral(": does not load"));
+        return r.fail(name + QStringLiteral(": does not load"));
     if (e.alpha) {
         bool clear = false, solid = false;
         const QImage a = img.convertToFormat(QImage::Format_ARGB32);
@@ -76,7 +83,7 @@ void checkImage(const QDir& dir, const Entry& e, Report& r)
             }
         }
         if (!clear || !solid)
-            r.fail(e.name + QStringLiteral(": alpha image without real transparency"));
+            r.fail(name + QStringLiteral(": alpha image without real transparency"));
     }
 }
 
@@ -96,18 +103,16 @@ void checkQrc(const QDir& dir, Report& r)
         if (m.captured(2) != dir.dirName() + QLatin1Char('/') + m.captured(1))
             r.fail(QStringLiteral(".qrc: %1 points to %2").arg(m.captured(1), m.captured(2)));
     }
-    QStringList expected;
-    for (const Entry& e : catalog())
-        expected << e.name;
-    if (listed != expected)
+    if (listed != collectionFiles())
         r.fail(QStringLiteral(".qrc: lists %1 files, not exactly the collection").arg(listed.size()));
 }
 
 // The places where one image must match another pixel for pixel.
-void checkSeams(const QDir& dir, Report& r)
+void checkSeams(const QDir& dir, int s, Report& r)
 {
     auto load = [&](const char* name) {
-        return QImage(dir.filePath(QLatin1String(name))).convertToFormat(QImage::Format_ARGB32);
+        return QImage(dir.filePath(scaledName(QLatin1String(name), s)))
+            .convertToFormat(QImage::Format_ARGB32);
     };
     const char* pages[] = {"configuration_main.png", "configuration_connection.png",
                            "configuration_options.png", "configuration_proxy.png"};
@@ -117,7 +122,7 @@ void checkSeams(const QDir& dir, Report& r)
         for (int page = 0; page < 4; ++page) {
             if (page == tab)
                 continue;
-            const QImage piece = load(pages[page]).copy(tabs[tab]);
+            const QImage piece = load(pages[page]).copy(QRect(tabs[tab].topLeft() * s, tabs[tab].size() * s));
             if (inactive.isNull())
                 inactive = piece;
             else if (piece != inactive)
@@ -125,9 +130,10 @@ void checkSeams(const QDir& dir, Report& r)
         }
     }
     const QImage carac = load("caracfond.png"); // the narrow frame moves two buttons
-    if (carac.copy(768, 5, 11, 11) != carac.copy(360, 5, 11, 11))
+    const auto spot = [&](int x, int y, int w, int h) { return carac.copy(x * s, y * s, w * s, h * s); };
+    if (spot(768, 5, 11, 11) != spot(360, 5, 11, 11))
         r.fail(QStringLiteral("caracfond: close button spots differ"));
-    if (carac.copy(538, 434, 240, 22) != carac.copy(130, 434, 240, 22))
+    if (spot(538, 434, 240, 22) != spot(130, 434, 240, 22))
         r.fail(QStringLiteral("caracfond: copy button spots differ"));
 }
 
@@ -137,17 +143,19 @@ int runCheck(const QDir& dir)
 {
     Report r;
     QSet<QString> names;
-    for (const Entry& e : catalog()) {
-        names.insert(e.name);
-        checkImage(dir, e, r);
-    }
+    for (int scale : kScales)
+        for (const Entry& e : catalog()) {
+            names.insert(scaledName(e.name, scale));
+            checkImage(dir, e, scale, r);
+        }
     for (const QString& f : dir.entryList(QDir::Files)) {
         if (!names.contains(f))
             r.fail(QStringLiteral("unexpected file ") + f);
     }
     checkQrc(dir, r);
-    checkSeams(dir, r);
-    const int total = int(catalog().size());
+    for (int scale : kScales)
+        checkSeams(dir, scale, r);
+    const int total = int(names.size());
     std::printf("skin check: %d images, %s\n", total,
                 r.problems ? qPrintable(QString::number(r.problems) + QStringLiteral(" problem(s)"))
                            : "all exact (size, alpha, .qrc, seams)");

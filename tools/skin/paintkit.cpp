@@ -39,9 +39,32 @@ QFont fitFont(const QString& text, qreal maxWidth, int px, bool bold, int minPx)
     return font(minPx, bold);
 }
 
+namespace {
+int g_scale = 1;
+} // namespace
+
+void setScale(int scale)
+{
+    g_scale = scale;
+}
+
+int scale()
+{
+    return g_scale;
+}
+
+QString scaledName(const QString& name, int scale)
+{
+    if (scale == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.left(dot) + QStringLiteral("@%1x").arg(scale) + name.mid(dot);
+}
+
 QImage canvas(int w, int h)
 {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage img(w * g_scale, h * g_scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(g_scale);
     img.fill(Qt::transparent);
     return img;
 }
@@ -53,7 +76,11 @@ void prepare(QPainter& p)
 
 QImage crop(const QImage& bg, const QRect& r)
 {
-    return bg.copy(r).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int s = qRound(bg.devicePixelRatio());
+    QImage piece =
+        bg.copy(QRect(r.topLeft() * s, r.size() * s)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    piece.setDevicePixelRatio(s);
+    return piece;
 }
 
 void paintWindow(QPainter& p, QSize size, const QString& title, int titleHeight)

@@ -36,6 +36,12 @@ QFont font(int px, bool bold = false);
 // The largest size from px down to minPx at which text is at most maxWidth wide.
 QFont fitFont(const QString& text, qreal maxWidth, int px, bool bold, int minPx = 7);
 
+// The scale everything is drawn at: 1, or 2 for the "@2x" images of HiDPI screens. The drawing
+// code keeps its coordinates: canvases and crops carry the scale as their device pixel ratio.
+void setScale(int scale);
+int scale();
+QString scaledName(const QString& name, int scale); // "close.png", 2 -> "close@2x.png"
+
 QImage canvas(int w, int h);                   // transparent, premultiplied ARGB
 void prepare(QPainter& p);                     // antialiasing everywhere
 QImage crop(const QImage& bg, const QRect& r); // a piece of a background to paint on

@@ -1,5 +1,7 @@
 #include "skin.h"
 
+#include "paintkit.h"
+
 #include <QDebug>
 
 namespace skin {
@@ -21,13 +23,14 @@ const QImage& Registry::get(const QString& name)
         qFatal("tavlin-skin: no drawing for %s", qPrintable(name));
     }
     QImage img = (*draw)(*this);
-    if (img.size() != QSize(entry->width, entry->height)) {
+    if (img.size() != QSize(entry->width, entry->height) * scale()) {
         qFatal("tavlin-skin: %s drawn at %dx%d instead of %dx%d", qPrintable(name), img.width(), img.height(),
                entry->width, entry->height);
     }
     img = img.convertToFormat(entry->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    img.setDotsPerMeterX(3780); // 96 dpi, fixed so that the files do not depend on the screen
-    img.setDotsPerMeterY(3780);
+    img.setDotsPerMeterX(3780 *
+                         scale()); // 96 dpi a point, fixed so that the files do not depend on the screen
+    img.setDotsPerMeterY(3780 * scale());
     return *m_done.insert(name, img);
 }
 

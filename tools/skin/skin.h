@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -38,6 +39,11 @@ private:
     QHash<QString, Draw> m_draw;
     QHash<QString, QImage> m_done;
 };
+
+// The scales every image is drawn at: "name.png", and "name@2x.png" for HiDPI screens.
+constexpr int kScales[] = {1, 2};
+// Every file of the collection, each image at each scale, in the .qrc's order.
+QStringList collectionFiles();
 
 // One registration function per window family (one source file each).
 void registerMainWindow(Registry& r);  // main window, icons, tray menus
