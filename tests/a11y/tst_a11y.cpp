@@ -114,7 +114,12 @@ class TestAccessibility : public QObject
     ProviderSim m_sim;
 
 private slots:
-    void initTestCase() { QVERIFY(m_sim.listen()); }
+    void initTestCase()
+    {
+        QVERIFY(m_sim.listen());
+        // The main window's update button shows once the check found a newer version.
+        MainFormImpl::setUpdateCheckDelay(0);
+    }
 
     void init()
     {
