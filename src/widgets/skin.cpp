@@ -7,7 +7,8 @@
 
 static void initSkinResource()
 {
-    Q_INIT_RESOURCE(skin);
+    Q_INIT_RESOURCE(skin1x);
+    Q_INIT_RESOURCE(skin2x);
 }
 
 namespace Skin {
