@@ -16,7 +16,7 @@ namespace {
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
 const QString Interface = QStringLiteral("org.freedesktop.Notifications");
-// "closed by the user" in the specification's NotificationClosed reasons.
+// "closed by the user" among the NotificationClosed reasons of freedesktop.org's Desktop Notifications.
 const uint DismissedByUser = 2;
 const QString OpenPrefix = QStringLiteral("open:");
 

@@ -3,6 +3,7 @@
 #include "net/pageclient.h"
 #include "net/webrequest.h"
 #include "rawserver.h"
+#include "replyoutcome.h"
 #include "tlsfront.h"
 
 #include <QBuffer>
@@ -16,17 +17,6 @@ const int Timeout = 10000;
 const QString Trusted = QStringLiteral("secure.example");
 const QString Unnamed = QStringLiteral("other.example");
 
-ProxySetting proxyTo(quint16 port, const QString& login = QString(), const QString& password = QString())
-{
-    ProxySetting proxy;
-    proxy.on = true;
-    proxy.host = QStringLiteral("127.0.0.1");
-    proxy.port = port;
-    proxy.login = login;
-    proxy.password = password;
-    return proxy;
-}
-
 QByteArray ok(const QByteArray& body)
 {
     return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
@@ -36,25 +26,6 @@ QByteArray moved(const QByteArray& location)
 {
     return "HTTP/1.1 301 Moved Permanently\r\nLocation: " + location + "\r\nContent-Length: 5\r\n\r\nmoved";
 }
-
-struct Outcome
-{
-    explicit Outcome(PageReply* reply)
-    {
-        QObject::connect(reply, &PageReply::finished, reply, [this, reply] {
-            finished = true;
-            failed = reply->failed();
-            proxyRefused = reply->proxyRefused();
-            error = reply->errorString();
-            body = reply->body();
-        });
-    }
-    bool finished = false;
-    bool failed = false;
-    bool proxyRefused = false;
-    QString error;
-    QByteArray body;
-};
 
 } // namespace
 

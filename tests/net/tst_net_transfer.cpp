@@ -3,6 +3,7 @@
 #include "net/pageclient.h"
 #include "net/webrequest.h"
 #include "rawserver.h"
+#include "replyoutcome.h"
 #include "tools/heldserver.h"
 
 #include "base/buildconstants.h"
@@ -21,37 +22,6 @@ namespace {
 
 const int Timeout = 5000;
 const Site Plain{QStringLiteral("www.example")};
-
-ProxySetting proxyTo(quint16 port)
-{
-    ProxySetting proxy;
-    proxy.on = true;
-    proxy.host = QStringLiteral("127.0.0.1");
-    proxy.port = port;
-    return proxy;
-}
-
-// What a reply said when it finished: it is deleted soon after.
-struct Outcome
-{
-    explicit Outcome(PageReply* reply)
-    {
-        QObject::connect(reply, &PageReply::finished, reply, [this, reply] {
-            finished = true;
-            failed = reply->failed();
-            error = reply->errorString();
-            body = reply->body();
-            page = reply->page();
-            hasPage = reply->hasPage();
-        });
-    }
-    bool finished = false;
-    bool failed = false;
-    QString error;
-    QByteArray body;
-    QString page;
-    bool hasPage = false;
-};
 
 QByteArray getRequest(const QByteArray& target)
 {

@@ -16,7 +16,7 @@ using Unread = QList<QPair<QString, int>>;
 
 namespace {
 
-// The desktop's notification service as the specification describes it, recording what it is
+// The desktop's notification service as freedesktop.org's Desktop Notifications describe it, recording what it is
 // asked, on a bus connection of its own.
 class FakeNotifications : public QObject
 {
