@@ -1,7 +1,7 @@
 #!/bin/sh
 # End to end for screen readers: the program under Xvfb with an accessibility bus of the test's
 # own (on the private session bus of dbus-run-session), its main window read through AT-SPI.
-# Usage: atspi_e2e.sh <tavlin> <demo-settings> <atspi_tree.py>  (inside xvfb-run dbus-run-session)
+# Usage: atspi_e2e.sh <tavlin> <demo-settings> <atspi_tree.py>  (inside xserver.sh and dbus-run-session)
 set -u
 TAVLIN="$1"
 DEMO_SETTINGS="$2"

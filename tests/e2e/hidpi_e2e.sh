@@ -2,7 +2,7 @@
 # A screenshot of the program on an X server at scale 2: the main window keeps its size in
 # device-independent pixels, and a tile on screen is its picture drawn at twice the size, pixel
 # for pixel (not the small one enlarged).
-# Usage: hidpi_e2e.sh <tavlin> <demo-settings> <skin folder>  (inside xvfb-run)
+# Usage: hidpi_e2e.sh <tavlin> <demo-settings> <skin folder>  (inside xserver.sh)
 set -u
 TAVLIN="$1"
 DEMO_SETTINGS="$2"

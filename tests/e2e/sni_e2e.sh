@@ -1,7 +1,7 @@
 #!/bin/sh
 # End to end on a session bus: the program starts before the panel (as at logon), then a
 # StatusNotifierWatcher with a host appears; the program's icon must register with it.
-# Usage: sni_e2e.sh <tavlin> <demo-settings> <fake watcher>  (inside xvfb-run dbus-run-session)
+# Usage: sni_e2e.sh <tavlin> <demo-settings> <fake watcher>  (inside xserver.sh and dbus-run-session)
 set -u
 TAVLIN="$1"
 DEMO_SETTINGS="$2"

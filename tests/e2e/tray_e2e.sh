@@ -2,7 +2,7 @@
 # End to end under a real X server: the program starts before the panel (as at logon) and its
 # icon docks in the XEmbed tray (trayer) once that appears, a left click shows the main
 # window, a right click opens the tray menu, and the icon comes back when the panel restarts.
-# Usage: tray_e2e.sh <tavlin executable> <demo-settings executable>   (run inside xvfb-run)
+# Usage: tray_e2e.sh <tavlin executable> <demo-settings executable>   (run inside xserver.sh)
 set -u
 TAVLIN="$1"
 DEMO_SETTINGS="$2"

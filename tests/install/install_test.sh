@@ -4,7 +4,7 @@
 # prefix (its main window shows, a line window with the archive option writes its file from the
 # installed template into the user's folder, the history window opens from its module), then the
 # Debian package built and listed.
-# Usage (inside xvfb-run):
+# Usage (inside xserver.sh):
 #   install_test.sh <build dir> <cmake> <cpack> <tavlin-sim> <tavlin-demo-settings>
 set -u
 BUILD="$1"
