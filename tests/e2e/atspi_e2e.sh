@@ -3,6 +3,7 @@
 # own (on the private session bus of dbus-run-session), its main window read through AT-SPI.
 # Usage: atspi_e2e.sh <tavlin> <demo-settings> <atspi_tree.py>  (inside xserver.sh and dbus-run-session)
 set -u
+. "$(dirname "$0")/wait.sh"
 TAVLIN="$1"
 DEMO_SETTINGS="$2"
 TREE="$3"
@@ -19,12 +20,8 @@ esac
 # The accessibility bus, started here, on this session bus only.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/launcher.log" 2>&1 &
 LAUNCHER=$!
-i=0
-while [ $i -lt 50 ] && ! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'; do
-    sleep 0.2
-    i=$((i + 1))
-done
+wait_for "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q 'boolean true'" 50
 
 "$DEMO_SETTINGS" --proxy-port 1
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$TAVLIN" >"$WORK/tavlin.log" 2>&1 &

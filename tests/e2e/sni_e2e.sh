@@ -3,6 +3,7 @@
 # StatusNotifierWatcher with a host appears; the program's icon must register with it.
 # Usage: sni_e2e.sh <tavlin> <demo-settings> <fake watcher>  (inside xserver.sh and dbus-run-session)
 set -u
+. "$(dirname "$0")/wait.sh"
 TAVLIN="$1"
 DEMO_SETTINGS="$2"
 WATCHER="$3"
@@ -16,12 +17,7 @@ export XDG_CONFIG_HOME="$WORK"
 QT_QPA_PLATFORM=xcb "$TAVLIN" >"$WORK/tavlin.log" 2>&1 &
 APP=$!
 # Started in full, its main window shown, before the panel comes.
-i=0
-while [ $i -lt 100 ] && ! xdotool search --onlyvisible --name '^Tavlin$' >/dev/null 2>&1; do
-    sleep 0.2
-    i=$((i + 1))
-done
-if ! xdotool search --onlyvisible --name '^Tavlin$' >/dev/null 2>&1; then
+if ! wait_for "xdotool search --onlyvisible --name '^Tavlin\$'" 100; then
     echo "FAIL: the main window never showed"
     cat "$WORK/tavlin.log"
     exit 1
@@ -29,12 +25,7 @@ fi
 "$WATCHER" >"$WORK/watcher.log" 2>&1 &
 PANEL=$!
 
-i=0
-while [ $i -lt 100 ] && ! grep -q '^registered ' "$WORK/watcher.log"; do
-    sleep 0.2
-    i=$((i + 1))
-done
-if ! grep -q '^registered ' "$WORK/watcher.log"; then
+if ! wait_for "grep -q '^registered ' '$WORK/watcher.log'" 100; then
     echo "FAIL: the icon never registered with the late notifier watcher"
     cat "$WORK/watcher.log" "$WORK/tavlin.log"
     exit 1

@@ -21,14 +21,7 @@ PANEL=""
 QT_QPA_PLATFORM=xcb "$TAVLIN" >"$WORK/tavlin.log" 2>&1 &
 APP=$!
 
-wait_for() { # command, tries of 0.2 s
-    i=0
-    while [ $i -lt "$2" ]; do
-        sh -c "$1" >/dev/null 2>&1 && return 0
-        sleep 0.2; i=$((i + 1))
-    done
-    return 1
-}
+. "$(dirname "$0")/wait.sh"
 
 # The main window shows at start (no AutoStart), with no tray yet.
 wait_for "xdotool search --onlyvisible --name '^Tavlin\$'" 100 || fail "main window never showed"
@@ -48,9 +41,7 @@ find_icon() {
     done | head -1)"
     [ -n "$ICON" ]
 }
-wait_for "true" 1
-i=0; while [ $i -lt 100 ] && ! find_icon; do sleep 0.2; i=$((i + 1)); done
-[ -n "$ICON" ] || fail "the tray icon was not embedded"
+wait_for find_icon 100 || fail "the tray icon was not embedded"
 echo "icon window $ICON, docked in a tray that appeared after start"
 
 # Only now that the tray is known to be up: its hide button (236,10 in the window) hides it.
@@ -77,8 +68,7 @@ trayer --edge bottom --align center --widthtype pixel --width 120 --height 32 \
     --SetDockType false --transparent false >"$WORK/trayer2.log" 2>&1 &
 PANEL=$!
 docked() { xwininfo -root -tree | grep -A8 '"panel": ("panel" "trayer")' | grep -q '("tavlin" "Tavlin")'; }
-i=0; while [ $i -lt 100 ] && ! docked; do sleep 0.2; i=$((i + 1)); done
-docked || fail "the icon did not come back after the panel restarted"
+wait_for docked 100 || fail "the icon did not come back after the panel restarted"
 echo "the icon comes back after the panel restarts"
 
 # The stored passwords are nowhere readable: not in the settings, not in what the program printed.

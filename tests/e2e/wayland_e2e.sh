@@ -3,6 +3,7 @@
 # own, a private session bus with a panel's notifier watcher, and the program's windows on
 # QT_QPA_PLATFORM=wayland. Usage: wayland_e2e.sh <wayland test> <fake watcher>
 set -u
+. "$(dirname "$0")/wait.sh"
 TEST="$1"
 WATCHER="$2"
 WORK="$(mktemp -d)"
@@ -15,12 +16,7 @@ SOCKET="tavlin-wayland-$$"
 weston --backend=headless-backend.so --socket="$SOCKET" --idle-time=0 --width=1024 --height=768 \
     >"$WORK/weston.log" 2>&1 &
 WESTON=$!
-i=0
-while [ $i -lt 100 ] && [ ! -S "$XDG_RUNTIME_DIR/$SOCKET" ]; do
-    sleep 0.1
-    i=$((i + 1))
-done
-if [ ! -S "$XDG_RUNTIME_DIR/$SOCKET" ]; then
+if ! wait_for "[ -S '$XDG_RUNTIME_DIR/$SOCKET' ]" 50; then
     echo "FAIL: Weston did not start"
     cat "$WORK/weston.log"
     exit 1
@@ -28,7 +24,9 @@ fi
 
 "$WATCHER" >"$WORK/watcher.log" 2>&1 &
 PANEL=$!
-sleep 0.3
+# The watcher's name on the bus before the program asks for it.
+wait_for "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher | grep -q 'boolean true'" 50
 WAYLAND_DISPLAY="$SOCKET" QT_QPA_PLATFORM=wayland "$TEST"
 status=$?
 if [ $status -eq 0 ] && ! grep -q '^registered ' "$WORK/watcher.log"; then

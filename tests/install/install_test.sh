@@ -18,15 +18,7 @@ APP=""
 trap 'kill $APP $SIM_PID 2>/dev/null; rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-wait_for() { # command, tries of 0.2 s
-    i=0
-    while [ $i -lt "$2" ]; do
-        sh -c "$1" >/dev/null 2>&1 && return 0
-        sleep 0.2
-        i=$((i + 1))
-    done
-    return 1
-}
+. "$(dirname "$0")/../e2e/wait.sh"
 
 ROOT="$WORK/root"
 PREFIX="$ROOT/usr/local"
