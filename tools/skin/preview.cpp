@@ -81,7 +81,7 @@ QVector<Mock> mocks()
           text(40, 105, 300, 17, QStringLiteral("Raccordé en offre : Freebox dégroupé"), white),
           text(40, 135, 300, 17, QStringLiteral("Téléphone Freebox : 0987654321"), white),
           text(40, 210, 300, 17, QStringLiteral("Adresse IP : 82.224.10.20"), white),
-          text(40, 240, 300, 17, QStringLiteral("Personalisation DNS : Pas de personnalisation DNS"), white),
+          text(40, 240, 300, 17, QStringLiteral("Personnalisation DNS : Pas de personnalisation DNS"), white),
           text(40, 312, 300, 17, QStringLiteral("DSLAM : 75013-1"), white),
           text(40, 340, 300, 17, QStringLiteral("NRA : Paris Gobelins"), white),
           text(40, 368, 300, 17, QStringLiteral("Longueur de ligne : 1450 mètres"), white),
