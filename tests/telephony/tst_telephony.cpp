@@ -156,22 +156,29 @@ void TestTelephony::selectionReader_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<bool>("unread"); // a selected option whose value could not be taken
 
     const QString two =
         R"(<select name="a"><option value="0">Aucune</option><option value="2" selected>Son</option></select>)"
         R"(<select name="b"><option value="1" selected>Simple</option></select>)";
-    QTest::newRow("the selected option's digit") << two << QStringList{"a", "b"} << QList<int>{2, 1};
+    QTest::newRow("the selected option's digit") << two << QStringList{"a", "b"} << QList<int>{2, 1} << false;
     QTest::newRow("nothing selected")
         << R"(<select name="a"><option value="1">x</option></select><select name="b"><option value="2" selected>y</option></select>)"
-        << QStringList{"a", "b"} << QList<int>{-1, 2};
+        << QStringList{"a", "b"} << QList<int>{-1, 2} << false;
     QTest::newRow("not a digit before selected")
         << R"(<select name="a"><option value="x" selected>x</option></select><select name="b"><option selected>y</option></select>)"
-        << QStringList{"a", "b"} << QList<int>{-1, -1};
+        << QStringList{"a", "b"} << QList<int>{-1, -1} << true;
     QTest::newRow("a missing select turns every later one to -1")
-        << two << QStringList{"z", "a", "b", "^b"} << QList<int>{-1, -1, -1, 1};
-    QTest::newRow("read out of page order") << two << QStringList{"b", "a"} << QList<int>{1, -1};
+        << two << QStringList{"z", "a", "b", "^b"} << QList<int>{-1, -1, -1, 1} << false;
+    QTest::newRow("read out of page order") << two << QStringList{"b", "a"} << QList<int>{1, -1} << false;
     QTest::newRow("select without its end")
-        << R"(<select name="a"><option value="2" selected>Son</option>)" << QStringList{"a"} << QList<int>{2};
+        << R"(<select name="a"><option value="2" selected>Son</option>)" << QStringList{"a"} << QList<int>{2} << false;
+    QTest::newRow("selected as an attribute value")
+        << R"(<select name="a"><option value="2" selected="selected">Son</option></select>)" << QStringList{"a"}
+        << QList<int>{2} << false;
+    QTest::newRow("selected before the value")
+        << R"(<select name="a"><option selected value="2">Son</option></select>)" << QStringList{"a"}
+        << QList<int>{-1} << true;
 }
 
 void TestTelephony::selectionReader()
@@ -179,10 +186,12 @@ void TestTelephony::selectionReader()
     QFETCH(QString, page);
     QFETCH(QStringList, names);
     QFETCH(QList<int>, expected);
+    QFETCH(bool, unread);
     FormFieldReader reader;
     QCOMPARE(readAll(names, [&](const QString& name,
                                 bool restart) { return reader.selection(page, name, restart); }),
              expected);
+    QCOMPARE(reader.unreadSelection(), unread);
 }
 
 void TestTelephony::links()
@@ -283,6 +292,17 @@ void TestTelephony::pagesComplete_data()
     QTest::newRow("notification page") << notification << true << true;
     QTest::newRow("notification page without a select")
         << QString(notification).replace(QStringLiteral(R"(<select name="type4")"), QStringLiteral("<select"))
+        << true << false;
+    // Shown and saved as "Aucune", they would overwrite the subscriber's choice.
+    QTest::newRow("notification page with a selected option it cannot read")
+        << QString(notification)
+               .replace(QStringLiteral(R"(<option value="2" selected>)"),
+                        QStringLiteral(R"(<option selected value="2">)"))
+        << true << false;
+    QTest::newRow("notification page selecting a kind beyond the list")
+        << QString(notification)
+               .replace(QStringLiteral(R"(<option value="1" selected>)"),
+                        QStringLiteral(R"(<option value="3" selected>)"))
         << true << false;
     QTest::newRow("not the notification page") << QStringLiteral("<html>404</html>") << true << false;
 }

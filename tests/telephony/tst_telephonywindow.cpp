@@ -311,11 +311,14 @@ private slots:
         noCheckBox.replace(R"(<input name="identite" type="checkbox" value="identite">)", "");
         QByteArray noSelect = notification;
         noSelect.replace(R"(<select name="type2")", R"(<select name="autre")");
+        QByteArray unreadSelect = notification;
+        unreadSelect.replace(R"(<option value="2" selected>)", R"(<option selected value="2">)");
 
         QTest::newRow("every page whole") << index << service << notification << 3 << true;
         QTest::newRow("no notification link") << noLink << service << QByteArray() << 2 << true;
         QTest::newRow("a check box missing") << index << noCheckBox << notification << 2 << false;
         QTest::newRow("a select missing") << index << service << noSelect << 3 << false;
+        QTest::newRow("a selected option unreadable") << index << service << unreadSelect << 3 << false;
     }
 
     // Only what was read is saved: a page that lacks an expected option makes the load fail,
