@@ -147,7 +147,12 @@ QString messagesHtml(const QString& page)
 
 std::optional<QString> serviceSaveError(const QString& reply)
 {
-    return cutFrom(reply, QLatin1String("<font color='red'>Erreur:"), 0, QLatin1String("<input"));
+    const QLatin1String marker("<font color='red'>Erreur:");
+    std::optional<QString> error = cutFrom(reply, marker, 0, QLatin1String("<input"));
+    // The provider's text, in our typography: a blank before the colon.
+    if (error)
+        error->insert(marker.size() - 1, QLatin1Char(' '));
+    return error;
 }
 
 std::optional<QString> notificationSaveError(const QString& reply)

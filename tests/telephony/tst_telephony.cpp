@@ -366,9 +366,9 @@ void TestTelephony::saveErrors_data()
 
     QTest::newRow("service refused")
         << true << R"(<td><font color='red'>Erreur: code invalide.</font><br><input type="button"></td>)"
-        << "<font color='red'>Erreur: code invalide.</font><br>";
+        << "<font color='red'>Erreur : code invalide.</font><br>";
     QTest::newRow("service refused, no button") << true << "<font color='red'>Erreur: code invalide.</font>"
-                                                << "<font color='red'>Erreur: code invalide.</font>";
+                                                << "<font color='red'>Erreur : code invalide.</font>";
     QTest::newRow("service taken") << true << "<td>Vos modifications ont été prises en compte.</td>"
                                    << QString();
     QTest::newRow("service error in other colours is not a refusal")
@@ -430,13 +430,13 @@ void TestTelephony::simulatorSaves_data()
         << service + "&appsort=&occup=&incon=&nonrep=&delai=&id=48213" << QString();
     QTest::newRow("service, lock code too short")
         << service + "&derange=derange&appsort=12&occup=&incon=&nonrep=&delai=&id=48213"
-        << "<font color='red'>Erreur: le code de verrouillage doit comporter de 4 à 32 "
+        << "<font color='red'>Erreur : le code de verrouillage doit comporter de 4 à 32 "
            "chiffres.</font><br><br>\n  ";
     QTest::newRow("service, transfer without number")
         << service + "&appsort=&occup=&incon=&transrep=transrep&nonrep=&delai=15&id=48213"
-        << "<font color='red'>Erreur: le numéro de renvoi doit comporter 10 chiffres.</font><br><br>\n  ";
+        << "<font color='red'>Erreur : le numéro de renvoi doit comporter 10 chiffres.</font><br><br>\n  ";
     QTest::newRow("service, unknown id") << service + "&appsort=&occup=&incon=&nonrep=&delai=&id=1"
-                                         << "<font color='red'>Erreur: votre session a expiré, veuillez vous "
+                                         << "<font color='red'>Erreur : votre session a expiré, veuillez vous "
                                             "identifier à nouveau.</font><br><br>\n  ";
     QTest::newRow("notification, kind without mail taken")
         << notification + "type1=1&email1=jean.dupont%40free.fr&type2=-1&email2=&type3=0&email3=&type4=0&"

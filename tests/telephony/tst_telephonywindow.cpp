@@ -207,7 +207,7 @@ private slots:
                "incon="
                "&transrep=transrep&nonrep=0612345678&delai=15&id=48213"
             << QString()
-            << "<font color='red'>Erreur: le code de verrouillage doit comporter de 4 à 32 "
+            << "<font color='red'>Erreur : le code de verrouillage doit comporter de 4 à 32 "
                "chiffres.</font><br><br>\n  ";
     }
 
