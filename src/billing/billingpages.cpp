@@ -21,6 +21,7 @@ constexpr QStringView phoneMarker = u"Consommation courante --";
 constexpr qsizetype titleSkip = 25; // the marker and the blank after it
 constexpr QStringView boldEnd = u"</b>";
 constexpr qsizetype amountWidth = 4;
+constexpr QStringView landlinesMarker = u"Vers les fixes en France :</b></td><td align=\"right\"><b>";
 constexpr QStringView mobilesMarker = u"Vers les mobiles :</b></td><td align=\"right\"><b>";
 constexpr QStringView internationalMarker = u"Etranger :</b></td><td align=\"right\"><b>";
 constexpr QStringView shortNumbersMarker = u"ciaux :</b></td><td align=\"right\"><b>";
@@ -96,14 +97,11 @@ QString amountAt(const QString& page, qsizetype at)
     return (end < 0 ? page.mid(at, amountWidth) : page.mid(at, end - at)) + euros;
 }
 
-// Searches `marker` from `pos` and, when found, moves `pos` past it: categories are read in page order.
-QString category(const QString& page, QStringView marker, qsizetype& pos)
+// Each category is searched from the period's title on, wherever the provider lists it.
+QString category(const QString& page, QStringView marker, qsizetype from)
 {
-    const qsizetype at = page.indexOf(marker, pos);
-    if (at < 0)
-        return noCall;
-    pos = at + marker.size();
-    return amountAt(page, pos);
+    const qsizetype at = page.indexOf(marker, from);
+    return at < 0 ? noCall : amountAt(page, at + marker.size());
 }
 
 QString tvRows(const QString& page, qsizetype from)
@@ -180,6 +178,13 @@ ConsumptionPlan planConsumption(const InvoiceList& list, Offer offer)
     return plan;
 }
 
+int heightAfterTelevision(bool phoneFilled, bool tvFilled)
+{
+    if (tvFilled)
+        return InvoicesHeight::Full;
+    return phoneFilled ? InvoicesHeight::TvFailed : InvoicesHeight::List;
+}
+
 std::optional<int> initialInvoicesHeight(Offer offer)
 {
     if (!offer.hasTelephony())
@@ -196,12 +201,13 @@ PhoneConsumption extractPhoneConsumption(const QString& page)
     phone.markerFound = marker >= 0;
     if (!phone.markerFound)
         return phone;
-    qsizetype pos = marker + titleSkip;
-    phone.title = upTo(page, pos, page.indexOf(boldEnd, pos));
-    phone.mobiles = category(page, mobilesMarker, pos);
-    phone.international = category(page, internationalMarker, pos);
-    phone.shortNumbers = category(page, shortNumbersMarker, pos);
-    phone.total = category(page, totalMarker, pos);
+    const qsizetype title = marker + titleSkip;
+    phone.title = upTo(page, title, page.indexOf(boldEnd, title));
+    phone.landlines = category(page, landlinesMarker, title);
+    phone.mobiles = category(page, mobilesMarker, title);
+    phone.international = category(page, internationalMarker, title);
+    phone.shortNumbers = category(page, shortNumbersMarker, title);
+    phone.total = category(page, totalMarker, title);
     return phone;
 }
 

@@ -30,6 +30,10 @@ constexpr int TvFailed = 477; // after a television failure
 constexpr int List = 263;     // invoices only
 } // namespace InvoicesHeight
 
+// The height once the television page has been answered: the window ends below the last band
+// that shows something, so that neither an empty band stays nor a filled one is cut off.
+int heightAfterTelevision(bool phoneFilled, bool tvFilled);
+
 // Which consumption pages the window asks for, and the height it then fixes, if any.
 struct ConsumptionPlan
 {
@@ -49,6 +53,8 @@ struct PhoneConsumption
     bool markerFound = false; // "Consommation courante --"
     QString title;            // the line's title, after the marker up to "</b>"
     // Each: the amount + " euros TTC", or "Pas de communication" when its category is missing.
+    // The categories add up to the total, so every one the page lists is read.
+    QString landlines;
     QString mobiles;
     QString international;
     QString shortNumbers;

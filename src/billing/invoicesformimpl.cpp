@@ -156,7 +156,9 @@ void InvoicesFormImpl::bandFailed(const QString& message, int height)
 
 void InvoicesFormImpl::fillPhoneBand(const PhoneConsumption& phone)
 {
+    m_phoneFilled = true;
     append(m_ui.mpConsommationLabel, phone.title);
+    append(m_ui.mpLandlineLabel, phone.landlines);
     append(m_ui.mpMobileLabel, phone.mobiles);
     append(m_ui.mpInternationalLabel, phone.international);
     append(m_ui.mpShortNumberLabel, phone.shortNumbers);
@@ -189,15 +191,16 @@ void InvoicesFormImpl::printTVData(const QString& page)
     const QString failed =
         QStringLiteral("Impossible de récupérer votre consommation télévisuelle auprès de Free.");
     if (page.isEmpty()) {
-        bandFailed(failed, InvoicesHeight::TvFailed);
+        bandFailed(failed, heightAfterTelevision(m_phoneFilled, false));
         return;
     }
     const TvConsumption tv = extractTvConsumption(page);
     if (!tv.markerFound) {
-        bandFailed(providerUnavailableMessage(), InvoicesHeight::TvFailed);
+        bandFailed(providerUnavailableMessage(), heightAfterTelevision(m_phoneFilled, false));
         return;
     }
     fillTvBand(tv);
+    setFixedHeight(heightAfterTelevision(m_phoneFilled, true));
 }
 
 void InvoicesFormImpl::fillTvBand(const TvConsumption& tv)

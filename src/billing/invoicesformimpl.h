@@ -49,7 +49,8 @@ private:
     bool m_firstShow = true;
     Offer m_offer;
     PageClient* m_client;
-    bool m_phoneShown = false;
+    bool m_phoneShown = false;  // the telephone page has been answered
+    bool m_phoneFilled = false; // and its band filled
     // The television page that arrived before the telephone band was shown.
     std::optional<QString> m_tvWaiting;
     QString m_detailedInvoice; // null until the telephone page is asked for

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace m = linemarkers;
@@ -48,11 +49,10 @@ PagePos archiveUpTo(const QString& page, PagePos p, QStringView marker, const QS
     return cut.start ? cut.start : p;
 }
 
-// The archive takes a fixed 15 characters, whatever follows a shorter address.
 PagePos archiveIp(const QString& page, PagePos p, ArchiveValues& v)
 {
-    const PageCut cut = pagescan::cutFixed(page, m::ip, p, 15);
-    v.ip = cut.value.value_or(QStringLiteral("Vous ne disposez pas d'une IP fixe"));
+    const PageCut cut = linerules::cutIp(page, p);
+    v.ip = cut.marker ? cut.value.value_or(QString()) : QStringLiteral("Vous ne disposez pas d'une IP fixe");
     return cut.start;
 }
 
@@ -170,8 +170,6 @@ QString archiveTemplatePath(const QString& folder)
 void saveArchive(const QString& page, const QDate& date, const QString& folder)
 {
     const QString path = folder + QLatin1Char('/') + archiveFileName(date);
-    if (QFile::exists(path) && !QFile::remove(path))
-        return;
     if (!linerules::cutTelephone(page).marker)
         return;
     QFile templateFile(archiveTemplatePath(folder));
@@ -179,13 +177,22 @@ void saveArchive(const QString& page, const QDate& date, const QString& folder)
         qWarning("AutoArchiver : impossible d'ouvrir le fichier modèle");
         return;
     }
-    const std::optional<QString> text =
-        fillArchiveTemplate(page, QString::fromLatin1(templateFile.readAll()), date);
+    const QByteArray templ = templateFile.readAll();
+    if (templateFile.error() != QFileDevice::NoError) {
+        qWarning("AutoArchiver : impossible d'ouvrir le fichier modèle");
+        return;
+    }
     templateFile.close();
+    const std::optional<QString> text = fillArchiveTemplate(page, QString::fromLatin1(templ), date);
+    if (!text)
+        return;
     // Nobody else makes the folder in the user's home for an installed program.
     if (Installation::runsInstalled())
         QDir().mkpath(folder);
-    QFile archive(path);
-    if (text && archive.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        archive.write(text->toLatin1());
+    // The day's earlier archive is replaced only once the new one is whole on disk. Unbuffered, so
+    // that a short write shows here: QSaveFile's commit() overlooks one in its own last flush.
+    const QByteArray bytes = text->toLatin1();
+    QSaveFile archive(path);
+    if (archive.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && archive.write(bytes) == bytes.size())
+        archive.commit();
 }

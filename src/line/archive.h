@@ -21,5 +21,6 @@ QString archiveTemplatePath(const QString& folder);
 
 // Replaces the day's archive in `folder` from folder/template.html (an installed program falls back
 // on the template of its data folder and creates the folder). Reports nothing; an unreadable
-// template only gives a debug diagnostic. Written in Latin-1, like the template is read.
+// template only gives a debug diagnostic. Any failure leaves the day's earlier archive as it was.
+// Written in Latin-1, like the template is read.
 void saveArchive(const QString& page, const QDate& date, const QString& folder = archiveFolder());

@@ -36,7 +36,7 @@ void initLabels(LineFeatures& f)
     f.length = prefixOnly(QStringLiteral("Longueur de ligne : "));
     f.attenuation = prefixOnly(QStringLiteral("Affaiblissement : "));
     f.ip = prefixOnly(QStringLiteral("Adresse IP : "));
-    f.dns = prefixOnly(QStringLiteral("Personalisation DNS : "));
+    f.dns = prefixOnly(QStringLiteral("Personnalisation DNS : "));
     f.freeboxNumber = prefixOnly(QStringLiteral("Téléphone Freebox : "));
     f.dslamLabel = QStringLiteral("DSLAM : ");
 }
@@ -59,17 +59,15 @@ PagePos extractOffer(const QString& page, PagePos p, LineFeatures& f)
     return cut.start ? cut.start : p;
 }
 
-// The address runs to the first "/" after the marker, plus that "/" and the two mask digits.
 PagePos extractIp(const QString& page, PagePos p, LineFeatures& f)
 {
-    const PageCut cut = pagescan::cutUpTo(page, m::ip, p, u"/");
+    const PageCut cut = linerules::cutIp(page, p);
     if (!cut.marker) {
         f.ip.label = QStringLiteral("Vous ne disposez pas d'une adresse IP fixe.");
         return std::nullopt;
     }
     if (cut.value)
-        setValue(f.ip, page.mid(*cut.start, cut.value->size() + 3), QStringLiteral("Adresse IP : "),
-                 f.summary);
+        setValue(f.ip, *cut.value, QStringLiteral("Adresse IP : "), f.summary);
     return cut.start;
 }
 

@@ -11,6 +11,11 @@ PageCut cutTelephone(const QString& page)
     return pagescan::cutFixed(page, m::telephone, 0, m::numberLength);
 }
 
+PageCut cutIp(const QString& page, PagePos from)
+{
+    return pagescan::cutUpTo(page, m::ip, from, m::boldEnd);
+}
+
 PageCut cutDns(const QString& page, PagePos from)
 {
     const PageCut cut = pagescan::cutUpTo(page, m::dns, from, m::boldEnd);

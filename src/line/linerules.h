@@ -8,6 +8,9 @@ namespace linerules {
 // The 10-digit line number after its marker, from the top of the page.
 PageCut cutTelephone(const QString& page);
 
+// The fixed address and its mask, whatever their length, up to the end of their bold text.
+PageCut cutIp(const QString& page, PagePos from);
+
 // The DNS value after `from`, or else after the reverse-DNS marker anywhere in the page.
 PageCut cutDns(const QString& page, PagePos from);
 

@@ -68,8 +68,12 @@ int FormFieldReader::selection(const QString& page, const QString& name, bool re
     const qsizetype close = page.indexOf(QLatin1String("</select>"), start);
     const QString block = page.mid(start, close < 0 ? -1 : close - start);
     const qsizetype selected = block.indexOf(QLatin1String("selected"));
-    if (selected < 3)
+    if (selected < 0)
         return -1;
-    const QChar digit = block.at(selected - 3);
-    return digit.isDigit() && digit.unicode() < 0x80 ? digit.digitValue() : -1;
+    const QChar digit = selected < 3 ? QChar() : block.at(selected - 3);
+    if (!digit.isDigit() || digit.unicode() >= 0x80) {
+        m_unreadSelection = true;
+        return -1;
+    }
+    return digit.digitValue();
 }

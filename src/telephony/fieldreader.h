@@ -31,8 +31,13 @@ public:
     // as empty, as the provider's pages leave some out.)
     bool missedField() const { return m_missed; }
 
+    // Some select read so far marks an option selected whose value the reader cannot take (it
+    // read as -1, like a select with nothing selected).
+    bool unreadSelection() const { return m_unreadSelection; }
+
 private:
     bool m_missed = false;
+    bool m_unreadSelection = false;
     std::optional<qsizetype> m_checkBoxPos = 0;
     qsizetype m_textPos = 0;
     std::optional<qsizetype> m_selectionPos = 0;

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // The link goes into our request line and, by its query, into the saves.
@@ -98,7 +100,9 @@ NotificationSettings readNotificationSettings(const QString& page)
         settings.emails[i] = reader.text(page, QStringLiteral("email%1").arg(i + 1), i == 0);
     for (int i = 0; i < 4; ++i)
         settings.types[i] = reader.selection(page, QStringLiteral("type%1").arg(i + 1), i == 0);
-    settings.complete = !reader.missedField();
+    const bool kindsKnown = std::all_of(settings.types.begin(), settings.types.end(),
+                                        [](int type) { return type < notificationKinds; });
+    settings.complete = !reader.missedField() && !reader.unreadSelection() && kindsKnown;
     return settings;
 }
 
@@ -143,7 +147,12 @@ QString messagesHtml(const QString& page)
 
 std::optional<QString> serviceSaveError(const QString& reply)
 {
-    return cutFrom(reply, QLatin1String("<font color='red'>Erreur:"), 0, QLatin1String("<input"));
+    const QLatin1String marker("<font color='red'>Erreur:");
+    std::optional<QString> error = cutFrom(reply, marker, 0, QLatin1String("<input"));
+    // The provider's text, in our typography: a blank before the colon.
+    if (error)
+        error->insert(marker.size() - 1, QLatin1Char(' '));
+    return error;
 }
 
 std::optional<QString> notificationSaveError(const QString& reply)

@@ -42,12 +42,16 @@ ServiceOptions readServiceOptions(const QString& servicePage);
 // empty), then the service link's own query (its id).
 QString serviceQuery(const ServiceOptions& options, const QString& serviceLink);
 
+// The kinds of notification the provider offers: "Aucune", by email, the sound file attached.
+constexpr int notificationKinds = 3;
+
 // The four voicemail notification settings: kind (combo index, -1 for none selected) and address.
 struct NotificationSettings
 {
     std::array<int, 4> types{{-1, -1, -1, -1}};
     std::array<QString, 4> emails;
-    // Every select was found on the page.
+    // Every select was found on the page, and each selected option is one of the kinds we show:
+    // any other would be saved back as a kind the subscriber never chose.
     bool complete = true;
 };
 

@@ -618,6 +618,7 @@ private slots:
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         AboutFormImpl about;
+        QCOMPARE(about.windowTitle(), QStringLiteral("À propos"));
         QCOMPARE(ui<QLabel>(about, "mpVersionLabel")->text(), QStringLiteral(TAVLIN_VERSION_TEXT));
         ModalRecorder recorder;
         QTest::mouseClick(about.findChild<MyButton*>(button), Qt::LeftButton, {}, QPoint(2, 2));

@@ -98,25 +98,29 @@ void BillingTest::phoneConsumption_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QStringList>("values"); // mobiles, international, short numbers, total
+    // landlines, mobiles, international, short numbers, total
+    QTest::addColumn<QStringList>("values");
 
     const QString title = QStringLiteral("Ligne 0145678912 du 01/02/2006 au 17/02/2006");
     const QString none = QStringLiteral("Pas de communication");
     QTest::newRow("every category, amounts of 4 to 6 characters")
         << "conso_tel.html" << true << title
-        << QStringList{"3.20 euros TTC", "123.40 euros TTC", "0.35 euros TTC", "12.50 euros TTC"};
-    QTest::newRow("no call abroad") << "conso_tel_sans_etranger.html" << true << title
-                                    << QStringList{"3.20 euros TTC", none, "0.35 euros TTC",
-                                                   "3.55 euros TTC"};
-    // Categories are read in page order: one standing before the previous one is not seen.
-    QTest::newRow("rows out of order") << "conso_tel_desordre.html" << true << title
-                                       << QStringList{"3.20 euros TTC", none, "0.70 euros TTC", none};
+        << QStringList{"1.10 euros TTC", "3.20 euros TTC", "123.40 euros TTC", "0.35 euros TTC",
+                       "12.50 euros TTC"};
+    QTest::newRow("no call to landlines or abroad")
+        << "conso_tel_sans_etranger.html" << true << title
+        << QStringList{none, "3.20 euros TTC", none, "0.35 euros TTC", "3.55 euros TTC"};
+    // Each category counts wherever the page lists it, the total first and landlines last.
+    QTest::newRow("rows in another order")
+        << "conso_tel_desordre.html" << true << title
+        << QStringList{"0.00 euros TTC", "3.20 euros TTC", "1.00 euros TTC", "0.70 euros TTC",
+                       "4.90 euros TTC"};
     // Without the amount's end marker, its first four characters.
     QTest::newRow("reply cut inside the total")
         << "conso_tel_coupee.html" << true << title
-        << QStringList{"3.20 euros TTC", none, none, "12.5 euros TTC"};
+        << QStringList{none, "3.20 euros TTC", none, none, "12.5 euros TTC"};
     QTest::newRow("expired session") << "conso_tel_expiree.html" << false << QString()
-                                     << QStringList{QString(), QString(), QString(), QString()};
+                                     << QStringList{QString(), QString(), QString(), QString(), QString()};
 }
 
 void BillingTest::phoneConsumption()
@@ -129,7 +133,8 @@ void BillingTest::phoneConsumption()
     const PhoneConsumption phone = extractPhoneConsumption(fixture(name));
     QCOMPARE(phone.markerFound, found);
     QCOMPARE(phone.title, title);
-    QCOMPARE((QStringList{phone.mobiles, phone.international, phone.shortNumbers, phone.total}), values);
+    QCOMPARE((QStringList{phone.landlines, phone.mobiles, phone.international, phone.shortNumbers, phone.total}),
+             values);
 }
 
 void BillingTest::tvConsumption_data()

@@ -17,6 +17,16 @@ QString simPage(const QString& pathAndQuery)
     return response.status == 200 ? QString::fromLatin1(response.body) : QString();
 }
 
+// An amount as shown, in cents; a category without calls counts for nothing.
+int cents(const QString& shown)
+{
+    if (shown == QLatin1String("Pas de communication"))
+        return 0;
+    bool ok = false;
+    const double euros = QString(shown).remove(QStringLiteral(" euros TTC")).toDouble(&ok);
+    return ok ? qRound(euros * 100) : -1;
+}
+
 QString invoicePage(const QString& login, const QString& password)
 {
     return simPage("/conso/liste-factures.pl?login=" + login + "&pass=" + password);
@@ -67,8 +77,13 @@ void BillingTest::simulatorPages()
         QVERIFY2(phone.title.startsWith(QLatin1Char('0')) && !phone.title.contains(QLatin1Char('<')),
                  qPrintable(phone.title));
         QCOMPARE(phone.international, international);
-        for (const QString& value : {phone.mobiles, phone.shortNumbers, phone.total})
+        for (const QString& value : {phone.landlines, phone.mobiles, phone.shortNumbers, phone.total})
             QVERIFY2(value.endsWith(QStringLiteral(" euros TTC")), qPrintable(value));
+        // The lines shown add up to the total shown.
+        int sum = 0;
+        for (const QString& value : {phone.landlines, phone.mobiles, phone.international, phone.shortNumbers})
+            sum += cents(value);
+        QCOMPARE(sum, cents(phone.total));
     }
 
     QCOMPARE(list.tvPath.has_value(), tvRows >= 0);

@@ -132,21 +132,26 @@ void BillingTest::window_data()
     QTest::newRow("telephone page unreadable")
         << 0 << "factures.html"
         << "conso_tel_expiree.html"
-        << "conso_tv.html" << 263 << QStringList{unavailable} << all << false << true;
+        << "conso_tv.html" << 600 << QStringList{unavailable} << all << false << true;
     QTest::newRow("television page unreadable")
         << 0 << "factures.html"
         << "conso_tel.html"
         << "conso_tv_expiree.html" << 477 << QStringList{unavailable} << all << true << false;
-    // Each band fails on its own request; the television one is reported last.
+    // Each band fails on its own request; the television one is reported last, and the window
+    // keeps no empty band.
     QTest::newRow("transfer error on both bands")
         << 0 << "factures.html"
         << ""
-        << "" << 477 << QStringList{PhoneFailed, TvFailed} << all << false << false;
-    // A telephone failure no longer drops the television request behind it.
+        << "" << 263 << QStringList{PhoneFailed, TvFailed} << all << false << false;
+    QTest::newRow("telephone and television pages unreadable")
+        << 0 << "factures.html"
+        << "conso_tel_expiree.html"
+        << "conso_tv_expiree.html" << 263 << QStringList{unavailable, unavailable} << all << false << false;
+    // A telephone failure no longer drops the television request behind it, nor cuts its band off.
     QTest::newRow("transfer error on the telephone band only")
         << 0 << "factures.html"
         << ""
-        << "conso_tv.html" << 263 << QStringList{PhoneFailed} << all << false << true;
+        << "conso_tv.html" << 600 << QStringList{PhoneFailed} << all << false << true;
     QTest::newRow("empty telephone reply, offer 1")
         << 1 << "factures.html"
         << "empty"
@@ -212,6 +217,8 @@ void BillingTest::bandsFilled()
 
     QCOMPARE(ui<QLabel>(window, "mpConsommationLabel")->text(),
              QStringLiteral("Consommation de la ligne Ligne 0145678912 du 01/02/2006 au 17/02/2006"));
+    QCOMPARE(ui<QLabel>(window, "mpLandlineLabel")->text(),
+             QStringLiteral("Vers les fixes en France : 1.10 euros TTC"));
     QCOMPARE(ui<QLabel>(window, "mpInternationalLabel")->text(),
              QStringLiteral("Vers l'international : 123.40 euros TTC"));
     QCOMPARE(ui<QLabel>(window, "mpShortNumberLabel")->text(),
@@ -219,6 +226,15 @@ void BillingTest::bandsFilled()
     QCOMPARE(ui<QLabel>(window, "mpTotalLabel")->text(), QStringLiteral("Total : 12.50 euros TTC"));
     QCOMPARE(ui<MyButton>(window, "mpDetailButton")->text(),
              QStringLiteral("Consultez votre facture détaillée en cours"));
+    // The telephone band's lines stand one under the other inside its card (y 283 to 463).
+    int bottom = 283;
+    for (const char* name : {"mpConsommationLabel", "mpLandlineLabel", "mpMobileLabel", "mpInternationalLabel",
+                             "mpShortNumberLabel", "mpTotalLabel", "mpDetailButton"}) {
+        const QRect line = window->findChild<QWidget*>(QLatin1String(name))->geometry();
+        QVERIFY2(line.top() >= bottom, name);
+        bottom = line.bottom() + 1;
+    }
+    QVERIFY(bottom <= 463);
 
     // Two rows fit: the box stays disabled without scroll bars.
     QCOMPARE(ui<QLabel>(window, "mpTotalTVLabel")->text(), QStringLiteral("<tr>"));
@@ -312,6 +328,8 @@ void BillingTest::demoAccount()
     QCOMPARE(ui<QListWidget>(window, "mpInvoicesList")->count(), 6);
     QCOMPARE(ui<QLabel>(window, "mpInternationalLabel")->text(),
              QStringLiteral("Vers l'international : 123.40 euros TTC"));
+    QCOMPARE(ui<QLabel>(window, "mpLandlineLabel")->text(),
+             QStringLiteral("Vers les fixes en France : 2.10 euros TTC"));
     QVERIFY(ui<QTextEdit>(window, "mpChanEdit")->isEnabled());
     QCOMPARE(ui<QTextEdit>(window, "mpChanEdit")->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QVERIFY(ui<QLabel>(window, "mpTotalTVLabel")->text().contains(QLatin1String("17.30 euros")));

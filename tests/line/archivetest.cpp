@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <optional>
+
+#include <sys/resource.h>
+
 namespace {
 
 const QString folderName = QStringLiteral("Caractéristiques de ligne");
@@ -39,6 +44,34 @@ public:
 private:
     QTemporaryDir m_dir;
     QString m_previous;
+};
+
+// Lowers the largest file size this process may write, for as long as it lives; a write past
+// it fails with EFBIG instead of killing the process.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_set = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = m_previous;
+        lower.rlim_cur = bytes;
+        m_set = m_set && setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_set)
+            setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_previous{};
+    bool m_set = false;
 };
 
 QString freeboxLine(const QString& number)
@@ -89,7 +122,7 @@ void LineTest::archiveValues_data()
     const QString gdmt =
         QStringLiteral("<td>Requested bitrate too high for G-DMT lite</td>\n\t<td colspan=2");
 
-    QTest::newRow("unbundled, 15-character address") << "degroupe.html"
+    QTest::newRow("unbundled") << "degroupe.html"
                                                      << QStringList{"0145678912",
                                                                     fb,
                                                                     "BOB75",
@@ -107,7 +140,7 @@ void LineTest::archiveValues_data()
                                                                "NCE06",
                                                                "1330 mètres",
                                                                "18.5 dB",
-                                                               "82.251.77.123/3",
+                                                               "82.251.77.123/32",
                                                                "rossi.hd.free.fr",
                                                                freeboxLine("0953456789"),
                                                                "",
@@ -127,16 +160,16 @@ void LineTest::archiveValues_data()
                                                     << QStringList{};
     QTest::newRow("line being connected")
         << "futurdegroupe.html"
-        << QStringList{"0556781234",        "ADSL Max", "BDX33", "1420 mètres", "19.0 dB", "88.168.44.9/32<",
+        << QStringList{"0556781234",        "ADSL Max", "BDX33", "1420 mètres", "19.0 dB", "88.168.44.9/32",
                        "garcia.hd.free.fr", "",         "",      date}
         << QStringList{};
-    QTest::newRow("short address runs into markup") << "ip_courte.html"
+    QTest::newRow("short address, one-digit mask") << "ip_courte.html"
                                                     << QStringList{"0299887766",
                                                                    fb,
                                                                    "RNS35",
                                                                    "760 mètres",
                                                                    "11.0 dB",
-                                                                   "88.1.2.3/32</b>",
+                                                                   "88.1.2.3/8",
                                                                    "le-gall.hd.free.fr",
                                                                    freeboxLine("0955678901"),
                                                                    "",
@@ -171,7 +204,7 @@ void LineTest::archiveValues_data()
                                                     "QMP29",
                                                     "3120 mètres",
                                                     "41.0 dB",
-                                                    "82.230.17.201/3",
+                                                    "82.230.17.201/32",
                                                     "kerbrat.hd.free.fr",
                                                     "",
                                                     "",
@@ -286,15 +319,61 @@ void LineTest::saveArchiveSameDay()
     QCOMPARE(WorkingDir::archiveFiles(), (QStringList{"1-1-2027.html", "31-12-2026.html", "template.html"}));
 }
 
-void LineTest::saveArchiveWrongPageDeletesToday()
+// The day's earlier archive is replaced only by a whole new one: whatever fails on the way
+// leaves it as it was, and no half-written file beside it.
+void LineTest::saveArchiveFailureKeepsToday_data()
 {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("templ"); // "missing", "folder", or the template's text
+    QTest::addColumn<bool>("limitFileSize");
+
+    QTest::newRow("page without the telephone marker") << "sanstel.html"
+                                                       << "$tel_number" << false;
+    QTest::newRow("template missing") << "degroupe.html"
+                                      << "missing" << false;
+    QTest::newRow("template unreadable") << "degroupe.html"
+                                         << "folder" << false;
+    QTest::newRow("write fails") << "degroupe.html" << QString(4096, QLatin1Char('x')) + "$tel_number"
+                                 << true;
+}
+
+void LineTest::saveArchiveFailureKeepsToday()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, templ);
+    QFETCH(bool, limitFileSize);
     WorkingDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(WorkingDir::makeArchiveFolder("$tel_number"));
+    QVERIFY(WorkingDir::makeArchiveFolder("<p>$tel_number $NRA $date</p>"));
     saveArchive(fixture(QStringLiteral("degroupe.html")), newYear);
-    QCOMPARE(WorkingDir::archiveFiles(), (QStringList{"1-1-2027.html", "template.html"}));
-    saveArchive(fixture(QStringLiteral("sanstel.html")), newYear);
-    QCOMPARE(WorkingDir::archiveFiles(), QStringList{"template.html"});
+    const QByteArray earlier = WorkingDir::read(QStringLiteral("1-1-2027.html"));
+    QCOMPARE(earlier, QByteArray("<p>0145678912 BOB75 1 janvier 2027</p>"));
+
+    QFile templateFile(folderName + QStringLiteral("/template.html"));
+    QVERIFY(templateFile.remove());
+    QStringList files{"1-1-2027.html"};
+    if (templ == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(templateFile.fileName()));
+    } else if (templ != QLatin1String("missing")) {
+        QVERIFY(templateFile.open(QIODevice::WriteOnly));
+        QCOMPARE(templateFile.write(templ.toLatin1()), templ.size());
+        templateFile.close();
+        files << QStringLiteral("template.html");
+    }
+    if (templ == QLatin1String("missing") || templ == QLatin1String("folder"))
+        QTest::ignoreMessage(QtWarningMsg, "AutoArchiver : impossible d'ouvrir le fichier modèle");
+
+    {
+        // No file of ours may grow past 1 KiB while the archive is written.
+        std::optional<FileSizeLimit> limit;
+        if (limitFileSize) {
+            limit.emplace(1024);
+            QVERIFY(limit->isSet());
+        }
+        saveArchive(fixture(page), newYear);
+    }
+    QCOMPARE(WorkingDir::read(QStringLiteral("1-1-2027.html")), earlier);
+    QCOMPARE(WorkingDir::archiveFiles(), files);
 }
 
 void LineTest::saveArchiveWithoutTemplate_data()

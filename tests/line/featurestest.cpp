@@ -48,7 +48,7 @@ void LineTest::features_data()
                                                     "Longueur de ligne : 1850 mètres",
                                                     "Affaiblissement : 24.5 dB",
                                                     "Adresse IP : 82.67.145.12/32",
-                                                    "Personalisation DNS : dupont.hd.free.fr",
+                                                    "Personnalisation DNS : dupont.hd.free.fr",
                                                     "Téléphone Freebox : 0950123456"};
     const QString unbundledSummary =
         lines({"Ligne téléphonique : 0145678912", "Raccordé en offre : " + fb, "NRA : BOB75",
@@ -84,7 +84,7 @@ void LineTest::features_data()
                                              "Longueur de ligne : 3120 mètres",
                                              "Affaiblissement : 41.0 dB",
                                              "Adresse IP : 82.230.17.201/32",
-                                             "Personalisation DNS : kerbrat.hd.free.fr",
+                                             "Personnalisation DNS : kerbrat.hd.free.fr",
                                              "Téléphone Freebox : "}
         << QStringList{"freebox"}
         << lines({"Ligne téléphonique : 0298765432", "Raccordé en offre : Sagem dégroupé", "NRA : QMP29",
@@ -101,7 +101,7 @@ void LineTest::features_data()
                        "Longueur de ligne : 2740 mètres",
                        "Affaiblissement : 36.5 dB",
                        "Adresse IP : 83.152.6.77/32",
-                       "Personalisation DNS : muller.hd.free.fr",
+                       "Personnalisation DNS : muller.hd.free.fr",
                        "Téléphone Freebox : "}
         << QStringList{"freebox"}
         << lines({"Ligne téléphonique : 0387654321", "Raccordé en offre : ADSL 2048k non dégroupé",
@@ -118,7 +118,7 @@ void LineTest::features_data()
                                                "Longueur de ligne : 1420 mètres",
                                                "Affaiblissement : 19.0 dB",
                                                "Adresse IP : 88.168.44.9/32",
-                                               "Personalisation DNS : garcia.hd.free.fr",
+                                               "Personnalisation DNS : garcia.hd.free.fr",
                                                "Téléphone Freebox : "}
         << QStringList{"freebox"}
         << lines({"Ligne téléphonique : 0556781234", "Raccordé en offre : ADSL Max", "NRA : BDX33",
@@ -126,6 +126,22 @@ void LineTest::features_data()
                   "Personnalisation DNS : garcia.hd.free.fr"})
         << N << "DSLAM : " << QStringList{} << QStringList{} << NoticeKind::Future
         << redFont + "(votre ligne sera dégroupée à partir du 15 mars 2006)</font>";
+
+    QTest::newRow("short address, one-digit mask")
+        << "ip_courte.html"
+        << QStringList{"Ligne téléphonique : 0299887766",
+                       "Offre : " + fb,
+                       "NRA : RNS35",
+                       "Longueur de ligne : 760 mètres",
+                       "Affaiblissement : 11.0 dB",
+                       "Adresse IP : 88.1.2.3/8",
+                       "Personnalisation DNS : le-gall.hd.free.fr",
+                       "Téléphone Freebox : 0955678901"}
+        << QStringList{}
+        << lines({"Ligne téléphonique : 0299887766", "Raccordé en offre : " + fb, "NRA : RNS35",
+                  "Longueur : 760 mètres", "Affaiblissement : 11.0 dB", "Adresse IP : 88.1.2.3/8",
+                  "Personnalisation DNS : le-gall.hd.free.fr", "Numéro de téléphone Freebox : 0955678901"})
+        << D << "DSLAM : rns35-1-1" << QStringList{rowsTable} << QStringList{} << NoticeKind::None << "";
 
     QTest::newRow("no fixed IP: DNS after the first <=>, first form not searched")
         << "sansip.html"
@@ -135,7 +151,7 @@ void LineTest::features_data()
                        "Longueur de ligne : 980 mètres",
                        "Affaiblissement : 14.5 dB",
                        noIp,
-                       "Personalisation DNS : 88-160-4-21.dsl.free.fr",
+                       "Personnalisation DNS : 88-160-4-21.dsl.free.fr",
                        "Téléphone Freebox : 0951234567"}
         << QStringList{}
         << lines({"Ligne téléphonique : 0478123456", "Raccordé en offre : " + fb, "NRA : LYO69",
@@ -152,7 +168,7 @@ void LineTest::features_data()
                        "Longueur de ligne : 2210 mètres",
                        "Affaiblissement : 30.0 dB",
                        "Adresse IP : 82.238.90.14/32",
-                       "Personalisation DNS : ",
+                       "Personnalisation DNS : ",
                        "Téléphone Freebox : "}
         << QStringList{"dns", "freebox"}
         << lines({"Ligne téléphonique : 0320456789", "Raccordé en offre : " + fb, "NRA : LIL59",
@@ -166,7 +182,7 @@ void LineTest::features_data()
                                              "Longueur de ligne : 1675 mètres",
                                              "Affaiblissement : 22.0 dB",
                                              "Adresse IP : 82.246.3.150/32",
-                                             "Personalisation DNS : leroux.hd.free.fr",
+                                             "Personnalisation DNS : leroux.hd.free.fr",
                                              "Téléphone Freebox : "}
         << QStringList{"freebox"}
         << lines({"Ligne téléphonique : 0240112233", "Raccordé en offre : SAGEM Dégroupé", "NRA : NTE44",
@@ -182,7 +198,7 @@ void LineTest::features_data()
                        "Longueur de ligne : 1330 mètres",
                        "Affaiblissement : 18.5 dB",
                        "Adresse IP : 82.251.77.123/32",
-                       "Personalisation DNS : rossi.hd.free.fr",
+                       "Personnalisation DNS : rossi.hd.free.fr",
                        "Téléphone Freebox : 0953456789"}
         << QStringList{}
         << lines({"Ligne téléphonique : 0493445566", "NRA : NCE06", "Longueur : 1330 mètres",
@@ -198,7 +214,7 @@ void LineTest::features_data()
                        "Longueur de ligne : ",
                        "Affaiblissement : ",
                        noIp,
-                       "Personalisation DNS : ",
+                       "Personnalisation DNS : ",
                        "Téléphone Freebox : "}
         << QStringList{"dns", "freebox"} << lines({"Ligne téléphonique : 0145678912"}) << N
         << "DSLAM : " << QStringList{} << QStringList{} << NoticeKind::None << "";

@@ -46,7 +46,8 @@ private slots:
     void archiveWithoutTelephone();
     void saveArchiveLatin1();
     void saveArchiveSameDay();
-    void saveArchiveWrongPageDeletesToday();
+    void saveArchiveFailureKeepsToday_data();
+    void saveArchiveFailureKeepsToday();
     void saveArchiveWithoutTemplate_data();
     void saveArchiveWithoutTemplate();
 

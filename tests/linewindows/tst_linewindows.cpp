@@ -116,6 +116,8 @@ private slots:
         QPointer<FeaturesFormImpl> window = WindowOpener::open<FeaturesFormImpl>(nullptr);
         QCOMPARE(window->width(), widthBefore);
         QVERIFY(!ui<MyButton>(window, "mpCopyButton")->isEnabled());
+        const QString dnsCaption = QStringLiteral("Personnalisation DNS : ");
+        QCOMPARE(ui<QLabel>(window, "mpDNSLabel")->text(), dnsCaption);
         QSignalSpy done(window->findChild<HttpTransfer*>(), &HttpTransfer::done);
         QVERIFY(done.wait(5000));
         QVERIFY(window);
@@ -124,6 +126,9 @@ private slots:
         QVERIFY(ui<QLabel>(window, "mpTelNumberLabel")
                     ->text()
                     .startsWith(QStringLiteral("Ligne téléphonique : ")));
+        // The caption reads the same once the name is appended to it.
+        const QString dns = ui<QLabel>(window, "mpDNSLabel")->text();
+        QVERIFY2(dns.startsWith(dnsCaption) && dns.size() > dnsCaption.size(), qPrintable(dns));
         QCOMPARE(ui<QLabel>(window, "mpNRALabel")->y(), widthAfter == 380 && login != "demo" ? 325 : 340);
     }
 

@@ -156,22 +156,29 @@ void TestTelephony::selectionReader_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<bool>("unread"); // a selected option whose value could not be taken
 
     const QString two =
         R"(<select name="a"><option value="0">Aucune</option><option value="2" selected>Son</option></select>)"
         R"(<select name="b"><option value="1" selected>Simple</option></select>)";
-    QTest::newRow("the selected option's digit") << two << QStringList{"a", "b"} << QList<int>{2, 1};
+    QTest::newRow("the selected option's digit") << two << QStringList{"a", "b"} << QList<int>{2, 1} << false;
     QTest::newRow("nothing selected")
         << R"(<select name="a"><option value="1">x</option></select><select name="b"><option value="2" selected>y</option></select>)"
-        << QStringList{"a", "b"} << QList<int>{-1, 2};
+        << QStringList{"a", "b"} << QList<int>{-1, 2} << false;
     QTest::newRow("not a digit before selected")
         << R"(<select name="a"><option value="x" selected>x</option></select><select name="b"><option selected>y</option></select>)"
-        << QStringList{"a", "b"} << QList<int>{-1, -1};
+        << QStringList{"a", "b"} << QList<int>{-1, -1} << true;
     QTest::newRow("a missing select turns every later one to -1")
-        << two << QStringList{"z", "a", "b", "^b"} << QList<int>{-1, -1, -1, 1};
-    QTest::newRow("read out of page order") << two << QStringList{"b", "a"} << QList<int>{1, -1};
+        << two << QStringList{"z", "a", "b", "^b"} << QList<int>{-1, -1, -1, 1} << false;
+    QTest::newRow("read out of page order") << two << QStringList{"b", "a"} << QList<int>{1, -1} << false;
     QTest::newRow("select without its end")
-        << R"(<select name="a"><option value="2" selected>Son</option>)" << QStringList{"a"} << QList<int>{2};
+        << R"(<select name="a"><option value="2" selected>Son</option>)" << QStringList{"a"} << QList<int>{2} << false;
+    QTest::newRow("selected as an attribute value")
+        << R"(<select name="a"><option value="2" selected="selected">Son</option></select>)" << QStringList{"a"}
+        << QList<int>{2} << false;
+    QTest::newRow("selected before the value")
+        << R"(<select name="a"><option selected value="2">Son</option></select>)" << QStringList{"a"}
+        << QList<int>{-1} << true;
 }
 
 void TestTelephony::selectionReader()
@@ -179,10 +186,12 @@ void TestTelephony::selectionReader()
     QFETCH(QString, page);
     QFETCH(QStringList, names);
     QFETCH(QList<int>, expected);
+    QFETCH(bool, unread);
     FormFieldReader reader;
     QCOMPARE(readAll(names, [&](const QString& name,
                                 bool restart) { return reader.selection(page, name, restart); }),
              expected);
+    QCOMPARE(reader.unreadSelection(), unread);
 }
 
 void TestTelephony::links()
@@ -284,6 +293,17 @@ void TestTelephony::pagesComplete_data()
     QTest::newRow("notification page without a select")
         << QString(notification).replace(QStringLiteral(R"(<select name="type4")"), QStringLiteral("<select"))
         << true << false;
+    // Shown and saved as "Aucune", they would overwrite the subscriber's choice.
+    QTest::newRow("notification page with a selected option it cannot read")
+        << QString(notification)
+               .replace(QStringLiteral(R"(<option value="2" selected>)"),
+                        QStringLiteral(R"(<option selected value="2">)"))
+        << true << false;
+    QTest::newRow("notification page selecting a kind beyond the list")
+        << QString(notification)
+               .replace(QStringLiteral(R"(<option value="1" selected>)"),
+                        QStringLiteral(R"(<option value="3" selected>)"))
+        << true << false;
     QTest::newRow("not the notification page") << QStringLiteral("<html>404</html>") << true << false;
 }
 
@@ -346,9 +366,9 @@ void TestTelephony::saveErrors_data()
 
     QTest::newRow("service refused")
         << true << R"(<td><font color='red'>Erreur: code invalide.</font><br><input type="button"></td>)"
-        << "<font color='red'>Erreur: code invalide.</font><br>";
+        << "<font color='red'>Erreur : code invalide.</font><br>";
     QTest::newRow("service refused, no button") << true << "<font color='red'>Erreur: code invalide.</font>"
-                                                << "<font color='red'>Erreur: code invalide.</font>";
+                                                << "<font color='red'>Erreur : code invalide.</font>";
     QTest::newRow("service taken") << true << "<td>Vos modifications ont été prises en compte.</td>"
                                    << QString();
     QTest::newRow("service error in other colours is not a refusal")
@@ -410,13 +430,13 @@ void TestTelephony::simulatorSaves_data()
         << service + "&appsort=&occup=&incon=&nonrep=&delai=&id=48213" << QString();
     QTest::newRow("service, lock code too short")
         << service + "&derange=derange&appsort=12&occup=&incon=&nonrep=&delai=&id=48213"
-        << "<font color='red'>Erreur: le code de verrouillage doit comporter de 4 à 32 "
+        << "<font color='red'>Erreur : le code de verrouillage doit comporter de 4 à 32 "
            "chiffres.</font><br><br>\n  ";
     QTest::newRow("service, transfer without number")
         << service + "&appsort=&occup=&incon=&transrep=transrep&nonrep=&delai=15&id=48213"
-        << "<font color='red'>Erreur: le numéro de renvoi doit comporter 10 chiffres.</font><br><br>\n  ";
+        << "<font color='red'>Erreur : le numéro de renvoi doit comporter 10 chiffres.</font><br><br>\n  ";
     QTest::newRow("service, unknown id") << service + "&appsort=&occup=&incon=&nonrep=&delai=&id=1"
-                                         << "<font color='red'>Erreur: votre session a expiré, veuillez vous "
+                                         << "<font color='red'>Erreur : votre session a expiré, veuillez vous "
                                             "identifier à nouveau.</font><br><br>\n  ";
     QTest::newRow("notification, kind without mail taken")
         << notification + "type1=1&email1=jean.dupont%40free.fr&type2=-1&email2=&type3=0&email3=&type4=0&"

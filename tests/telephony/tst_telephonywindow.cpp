@@ -207,7 +207,7 @@ private slots:
                "incon="
                "&transrep=transrep&nonrep=0612345678&delai=15&id=48213"
             << QString()
-            << "<font color='red'>Erreur: le code de verrouillage doit comporter de 4 à 32 "
+            << "<font color='red'>Erreur : le code de verrouillage doit comporter de 4 à 32 "
                "chiffres.</font><br><br>\n  ";
     }
 
@@ -311,11 +311,14 @@ private slots:
         noCheckBox.replace(R"(<input name="identite" type="checkbox" value="identite">)", "");
         QByteArray noSelect = notification;
         noSelect.replace(R"(<select name="type2")", R"(<select name="autre")");
+        QByteArray unreadSelect = notification;
+        unreadSelect.replace(R"(<option value="2" selected>)", R"(<option selected value="2">)");
 
         QTest::newRow("every page whole") << index << service << notification << 3 << true;
         QTest::newRow("no notification link") << noLink << service << QByteArray() << 2 << true;
         QTest::newRow("a check box missing") << index << noCheckBox << notification << 2 << false;
         QTest::newRow("a select missing") << index << service << noSelect << 3 << false;
+        QTest::newRow("a selected option unreadable") << index << service << unreadSelect << 3 << false;
     }
 
     // Only what was read is saved: a page that lacks an expected option makes the load fail,
