@@ -12,39 +12,8 @@ namespace MailHeaders {
 
 namespace {
 
-// Windows-1252's 0x80–0x9F (0 where it leaves a code unassigned).
-constexpr char16_t Cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char16_t latin9(uchar byte)
-{
-    switch (byte) {
-    case 0xA4:
-        return 0x20AC;
-    case 0xA6:
-        return 0x0160;
-    case 0xA8:
-        return 0x0161;
-    case 0xB4:
-        return 0x017D;
-    case 0xB8:
-        return 0x017E;
-    case 0xBC:
-        return 0x0152;
-    case 0xBD:
-        return 0x0153;
-    case 0xBE:
-        return 0x0178;
-    default:
-        return byte;
-    }
-}
-
-enum class Charset { Unknown, Utf8, Latin1, Latin9, Cp1252 };
-
-Charset charsetOf(QByteArray name)
+// The charsets read, by the name Qt's converters know them; null for any other.
+const char* charsetOf(QByteArray name)
 {
     // RFC 2231 lets a language follow the charset: "utf-8*fr".
     const qsizetype star = name.indexOf('*');
@@ -52,43 +21,15 @@ Charset charsetOf(QByteArray name)
         name.truncate(star);
     name = name.toLower();
     if (name == "utf-8" || name == "utf8")
-        return Charset::Utf8;
+        return "UTF-8";
+    // US-ASCII is a part of it.
     if (name == "iso-8859-1" || name == "iso8859-1" || name == "latin1" || name == "us-ascii")
-        return Charset::Latin1;
+        return "ISO-8859-1";
     if (name == "iso-8859-15" || name == "iso8859-15" || name == "latin9")
-        return Charset::Latin9;
+        return "ISO-8859-15";
     if (name == "windows-1252" || name == "cp1252")
-        return Charset::Cp1252;
-    return Charset::Unknown;
-}
-
-QString toText(const QByteArray& bytes, Charset charset)
-{
-    switch (charset) {
-    case Charset::Utf8: {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        return utf8(bytes);
-    }
-    case Charset::Latin9:
-    case Charset::Cp1252: {
-        QString text;
-        text.reserve(bytes.size());
-        for (const char c : bytes) {
-            const auto byte = static_cast<uchar>(c);
-            if (charset == Charset::Latin9)
-                text += QChar(latin9(byte));
-            else if (byte >= 0x80 && byte < 0xA0)
-                text += QChar(Cp1252High[byte - 0x80] ? Cp1252High[byte - 0x80] : char16_t(0xFFFD));
-            else
-                text += QChar(byte);
-        }
-        return text;
-    }
-    case Charset::Latin1:
-    case Charset::Unknown:
-        break;
-    }
-    return QString::fromLatin1(bytes);
+        return "windows-1252";
+    return nullptr;
 }
 
 // Bytes outside encoded words: UTF-8 when they are some, else ISO-8859-1.
@@ -137,8 +78,11 @@ qsizetype encodedWord(const QByteArray& value, qsizetype from, QString& decoded)
     const QByteArrayView text = QByteArrayView(value).sliced(textStart, end - textStart);
     if (text.contains(' ') || text.contains('\t') || text.contains('?'))
         return -1;
-    const Charset charset = charsetOf(value.mid(from + 2, charsetEnd - from - 2));
-    if (charset == Charset::Unknown)
+    const char* charset = charsetOf(value.mid(from + 2, charsetEnd - from - 2));
+    if (!charset)
+        return -1;
+    QStringDecoder decoder(charset);
+    if (!decoder.isValid())
         return -1;
     QByteArray bytes;
     const char encoding = value[charsetEnd + 1];
@@ -154,7 +98,7 @@ qsizetype encodedWord(const QByteArray& value, qsizetype from, QString& decoded)
     } else {
         return -1;
     }
-    decoded = toText(bytes, charset);
+    decoded = decoder(bytes);
     return end + 2;
 }
 
