@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The reference for the mail checker's benchmark: one pass over the mailboxes with
 imaplib, one connection per mailbox, the same commands as the checker (STARTTLS when
-offered, LOGIN, SELECT INBOX, SEARCH UNSEEN, LOGOUT).
+offered, LOGIN, EXAMINE INBOX, SEARCH UNSEEN, LOGOUT).
 Usage: imapbench.py PORT CA_FILE PASSWORD LOGIN...  Prints "<seconds> <total unread>"."""
 import imaplib
 import ssl
@@ -19,7 +19,7 @@ def main():
         if "STARTTLS" in imap.capabilities:
             imap.starttls(context)
         imap.login(login, password)
-        imap.select("INBOX")
+        imap.select("INBOX", readonly=True)
         _, data = imap.search(None, "UNSEEN")
         total += len(data[0].split())
         imap.logout()

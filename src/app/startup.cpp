@@ -89,6 +89,9 @@ void Startup::createMailChecker()
     m_desktopNotifier = std::make_unique<DesktopNotifier>();
     QObject::connect(m_desktopNotifier.get(), &DesktopNotifier::mailboxChosen, m_mainWindow.get(),
                      [this](const QString& login) { Webmail::openByLogin(m_mainWindow.get(), login); });
+    // A notification the desktop did not show is not lost.
+    QObject::connect(m_desktopNotifier.get(), &DesktopNotifier::notShown, m_mainWindow.get(),
+                     [this](const QList<QPair<QString, int>>& unread) { notifier()->showPass(unread); });
     m_mainWindow->setUnreadMail(model);
 }
 
@@ -127,7 +130,7 @@ void Startup::announce(const QList<QPair<QString, int>>& unread)
         m_desktopNotifier->available() && (!Settings::contains(Settings::Key::DesktopNotifications) ||
                                            Settings::boolean(Settings::Key::DesktopNotifications));
     if (desktop)
-        m_desktopNotifier->show(unread);
+        m_desktopNotifier->show(unread, m_unreadMail->newMail());
     else if (!unread.isEmpty() || m_notifier)
         notifier()->showPass(unread);
 }

@@ -71,20 +71,23 @@ void DesktopNotifier::onCapabilities(const QStringList& capabilities)
     emit ready(m_available);
 }
 
-QString DesktopNotifier::body(const Unread& unread, bool markup)
+QString DesktopNotifier::body(const Unread& unread, bool markup, const NewMail& newMail)
 {
+    const auto text = [markup](const QString& plain) { return markup ? plain.toHtmlEscaped() : plain; };
     QStringList lines;
     for (const auto& [login, count] : unread) {
         const QString s = count > 1 ? QStringLiteral("s") : QString();
-        const QString text = (markup ? login.toHtmlEscaped() : login) + QStringLiteral(" : ") +
-                             QString::number(count) + QStringLiteral(" message") + s +
-                             QStringLiteral(" non lu") + s + QLatin1Char('.');
-        lines << (markup ? QStringLiteral("<b>") + text + QStringLiteral("</b>") : text);
+        const QString line = text(login) + QStringLiteral(" : ") + QString::number(count) +
+                             QStringLiteral(" message") + s + QStringLiteral(" non lu") + s +
+                             QLatin1Char('.');
+        lines << (markup ? QStringLiteral("<b>") + line + QStringLiteral("</b>") : line);
+        for (const QString& message : newMail.value(login))
+            lines << text(message);
     }
     return lines.join(QLatin1Char('\n'));
 }
 
-void DesktopNotifier::show(const Unread& unread)
+void DesktopNotifier::show(const Unread& unread, const NewMail& newMail)
 {
     if (!m_available)
         return;
@@ -92,6 +95,7 @@ void DesktopNotifier::show(const Unread& unread)
     // stack a second notification, so the latest one waits for the answer.
     if (m_inFlight) {
         m_queued = unread;
+        m_queuedNewMail = newMail;
         m_hasQueued = true;
         return;
     }
@@ -113,22 +117,34 @@ void DesktopNotifier::show(const Unread& unread)
     QStringList actions{QStringLiteral("default"), QStringLiteral("Ouvrir")};
     for (const auto& mailbox : unread)
         actions << OpenPrefix + mailbox.first << mailbox.first;
+    // The hints let the desktop file the notice under the program's entry and as mail.
+    const QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("tavlin")},
+                            {QStringLiteral("category"), QStringLiteral("email.arrived")},
+                            {QStringLiteral("urgency"), QVariant::fromValue(uchar(1))}};
     QDBusMessage notify = call(QStringLiteral("Notify"));
     notify << QStringLiteral("Tavlin") << m_id << QStringLiteral("tavlin")
-           << QStringLiteral("Nouveaux e-mails") << body(unread, m_markup) << actions << QVariantMap() << -1;
+           << QStringLiteral("Nouveaux e-mails") << body(unread, m_markup, newMail) << actions << hints << -1;
     m_shown = unread;
     m_open = true;
     m_inFlight = true;
-    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(notify, NotifyTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, unread](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;
         w->deleteLater();
-        if (!reply.isError())
-            m_id = reply.value();
         m_inFlight = false;
+        if (reply.isError()) {
+            // Nothing on screen that a later pass with the same counts could count on.
+            m_shown.clear();
+            m_open = false;
+            if (!m_hasQueued)
+                emit notShown(unread);
+        } else {
+            m_id = reply.value();
+        }
         if (m_hasQueued) {
             m_hasQueued = false;
-            show(m_queued);
+            show(m_queued, m_queuedNewMail);
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -15,6 +16,11 @@ class DesktopNotifier : public QObject
 
 public:
     using Unread = QList<QPair<QString, int>>;
+    // Per mailbox, the "sender — subject" lines of its newest messages.
+    using NewMail = QHash<QString, QStringList>;
+
+    // A service that has not answered by then did not show the notification.
+    static constexpr int NotifyTimeoutMs = 2000;
 
     explicit DesktopNotifier(QObject* parent = nullptr);
 
@@ -23,15 +29,19 @@ public:
     bool available() const { return m_available; }
 
     // The mailboxes with unread mail after a pass; none closes the notification.
-    void show(const Unread& unread);
+    void show(const Unread& unread, const NewMail& newMail = {});
 
-    // The body's lines, with links when the service shows markup.
-    static QString body(const Unread& unread, bool markup);
+    // Each mailbox's count line, followed by who wrote its newest messages; escaped when the
+    // service reads markup.
+    static QString body(const Unread& unread, bool markup, const NewMail& newMail = {});
 
 signals:
     void ready(bool available);
     // The user chose a mailbox's action, or the notification itself (the first mailbox).
     void mailboxChosen(const QString& login);
+    // The service did not show it (no answer in time, or an error): the caller shows it its way.
+    // The next show() asks the service again.
+    void notShown(const Unread& unread);
 
 private:
     void onCapabilities(const QStringList& capabilities);
@@ -48,4 +58,5 @@ private:
     bool m_inFlight = false; // a Notify not answered yet
     bool m_hasQueued = false;
     Unread m_queued;
+    NewMail m_queuedNewMail;
 };

@@ -1,5 +1,8 @@
 #include "mail/idlesession.h"
 
+#include "mail/imapsession.h"
+#include "mail/mailheaders.h"
+
 #include <QSslConfiguration>
 #include <QtDebug>
 
@@ -102,34 +105,41 @@ void IdleSession::handle(const Imap::Response& response)
         m_socket->startClientEncryption();
         return;
     case Step::Login:
-        if (tagged)
-            return response.status == Status::Ok ? send(Step::Select, "SELECT INBOX")
-                                                 : fail(QStringLiteral("identifiant refusé"));
-        return;
+        if (!tagged)
+            return;
+        if (response.status == Status::Ok)
+            return send(Step::Select, "EXAMINE INBOX");
+        // Trying the same password again and again could get the account locked; a new
+        // password comes with new settings, and a new watch.
+        if (response.status == Status::No || response.text.toUpper().contains("[AUTHENTICATIONFAILED]"))
+            return giveUp(QStringLiteral("identifiant refusé"));
+        return fail(QStringLiteral("identifiant refusé"));
     case Step::Select:
         if (tagged) {
             m_unread = 0;
+            m_found.clear();
             return response.status == Status::Ok ? send(Step::Search, "SEARCH UNSEEN")
-                                                 : fail(QStringLiteral("SELECT INBOX refusé"));
+                                                 : fail(QStringLiteral("EXAMINE INBOX refusé"));
         }
         return;
     case Step::Search:
         if (!tagged) {
             m_unread += qMax(0, Imap::searchCount(response));
+            m_found += Imap::searchNumbers(response);
             return;
         }
         if (response.status != Status::Ok)
             return fail(QStringLiteral("SEARCH refusé"));
         m_retryMs = m_options.firstRetryMs; // the connection works
-        emit counted(m_login, m_unread);
-        if (!m_capabilities.contains("IDLE")) {
-            emit unsupported(m_login);
-            m_socket->disconnect(this);
-            m_socket->abort();
-            m_replyTimer.stop();
+        return afterSearch();
+    case Step::Fetch:
+        if (!tagged) {
+            m_fetched << response;
             return;
         }
-        return idle();
+        // Without names the count still holds.
+        return report(response.status == Status::Ok ? MailHeaders::summaries(m_fetching, m_fetched)
+                                                    : QStringList());
     case Step::IdleStart:
         if (response.tag == "+") {
             m_replyTimer.stop();
@@ -152,6 +162,7 @@ void IdleSession::handle(const Imap::Response& response)
             return;
         if (m_changed) {
             m_unread = 0;
+            m_found.clear();
             return send(Step::Search, "SEARCH UNSEEN");
         }
         return idle();
@@ -165,6 +176,29 @@ void IdleSession::afterCapabilities()
     if (m_options.requireTls || m_capabilities.contains("LOGINDISABLED"))
         return fail(QStringLiteral("pas de connexion sécurisée"));
     send(Step::Login, "LOGIN", {m_login.toLocal8Bit(), m_password});
+}
+
+void IdleSession::afterSearch()
+{
+    m_fetching = Imap::newest(m_found, m_unseen, ImapSession::NewMailShown);
+    m_unseen = m_found;
+    if (m_fetching.isEmpty())
+        return report({});
+    m_fetched.clear();
+    send(Step::Fetch, Imap::fetchHeadersVerb(m_fetching));
+}
+
+void IdleSession::report(const QStringList& newMail)
+{
+    emit counted(m_login, m_unread, newMail);
+    if (!m_capabilities.contains("IDLE")) {
+        emit unsupported(m_login);
+        m_socket->disconnect(this);
+        m_socket->abort();
+        m_replyTimer.stop();
+        return;
+    }
+    idle();
 }
 
 void IdleSession::send(Step step, const QByteArray& verb, const QByteArrayList& astrings)
@@ -197,6 +231,20 @@ void IdleSession::fail(const QString& why)
 {
     if (!m_socket)
         return;
+    close(why);
+    retryLater();
+}
+
+void IdleSession::giveUp(const QString& why)
+{
+    if (!m_socket)
+        return;
+    close(why);
+    emit refused(m_login);
+}
+
+void IdleSession::close(const QString& why)
+{
     qDebug("IdleSession : %s : %s", qUtf8Printable(m_login), qUtf8Printable(why));
     m_socket->disconnect(this);
     m_socket->abort();
@@ -205,7 +253,6 @@ void IdleSession::fail(const QString& why)
     m_tag.clear();
     m_replyTimer.stop();
     m_reidleTimer.stop();
-    retryLater();
 }
 
 void IdleSession::retryLater()

@@ -8,11 +8,13 @@
 #include <QSslCertificate>
 #include <QSslSocket>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 // One mailbox watched with IMAP IDLE on a connection kept open: it counts the unread messages
 // at once and again whenever the server says the mailbox changed, re-issues IDLE before the
-// server's 30-minute limit, and after a failure connects again with a growing delay. It waits
+// server's 30-minute limit, and after a failure connects again with a growing delay (but not
+// after the server refused the login: the same password would only be refused again). It waits
 // on its socket and timers only, so an idle mailbox costs no wake-ups. Runs on the thread that
 // owns it, which must run an event loop.
 class IdleSession : public QObject
@@ -39,20 +41,40 @@ public:
     QString login() const { return m_login; }
 
 signals:
-    void counted(const QString& login, int unread);
+    // With who wrote the newest messages that made the unseen set grow, newest first.
+    void counted(const QString& login, int unread, const QStringList& newMail);
     // The server does not offer IDLE: the periodic pass covers this mailbox.
     void unsupported(const QString& login);
+    // The server refused the login: no new attempt, the periodic pass covers this mailbox.
+    void refused(const QString& login);
 
 private:
-    enum class Step { Greeting, Capability, StartTls, Login, Select, Search, IdleStart, Idling, IdleDone };
+    enum class Step {
+        Greeting,
+        Capability,
+        StartTls,
+        Login,
+        Select,
+        Search,
+        Fetch,
+        IdleStart,
+        Idling,
+        IdleDone
+    };
 
     void onReadyRead();
     void handle(const Imap::Response& response);
     void afterCapabilities();
+    void afterSearch();
+    void report(const QStringList& newMail);
     void send(Step step, const QByteArray& verb, const QByteArrayList& astrings = {});
     void idle();
     void endIdle(bool changed);
+    // Ends the connection and tries again later.
     void fail(const QString& why);
+    // Ends the connection for good.
+    void giveUp(const QString& why);
+    void close(const QString& why);
     void retryLater();
 
     Options m_options;
@@ -66,6 +88,10 @@ private:
     int m_tagNumber = 0;
     QSet<QByteArray> m_capabilities;
     int m_unread = 0;
+    QList<int> m_found;    // the unseen messages the running SEARCH found
+    QList<int> m_unseen;   // those of the last count, kept across connections
+    QList<int> m_fetching; // the new ones whose senders are asked for
+    QList<Imap::Response> m_fetched;
     bool m_changed = false;
     qint64 m_untaggedBytes = 0;
     int m_retryMs = 0;

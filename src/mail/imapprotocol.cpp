@@ -2,6 +2,8 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
+
 namespace Imap {
 
 bool needsLiteral(const QByteArray& value)
@@ -177,6 +179,91 @@ int searchCount(const Response& response)
             ++count;
     }
     return count;
+}
+
+QList<int> searchNumbers(const Response& response)
+{
+    QList<int> numbers;
+    if (searchCount(response) <= 0)
+        return numbers;
+    QByteArrayView rest(response.text);
+    nextToken(rest); // SEARCH
+    while (!rest.isEmpty()) {
+        bool ok = false;
+        const int number = nextToken(rest).toInt(&ok);
+        if (ok && number > 0)
+            numbers << number;
+    }
+    return numbers;
+}
+
+QByteArray fetchHeadersVerb(const QList<int>& numbers)
+{
+    if (numbers.isEmpty())
+        return {};
+    QByteArrayList set;
+    for (const int number : numbers)
+        set << QByteArray::number(number);
+    return "FETCH " + set.join(',') + " (BODY.PEEK[HEADER.FIELDS (FROM SUBJECT)])";
+}
+
+bool fetchedHeaders(const Response& response, int& number, QByteArray& fields)
+{
+    if (response.tag != "*" || response.status != Status::None)
+        return false;
+    QByteArrayView rest(response.text);
+    bool ok = false;
+    number = nextToken(rest).toInt(&ok);
+    if (!ok || number <= 0 || nextToken(rest).toByteArray().toUpper() != "FETCH")
+        return false;
+    static const QByteArray item("BODY[HEADER.FIELDS (FROM SUBJECT)] ");
+    const qsizetype at = rest.toByteArray().toUpper().indexOf(item);
+    if (at < 0)
+        return false;
+    QByteArrayView value = rest.sliced(at + item.size());
+    if (value.startsWith('{')) {
+        const qsizetype close = value.indexOf('}');
+        const qsizetype size = close < 0 ? -1 : value.sliced(1, close - 1).toLongLong(&ok);
+        // The reader made sure the announced bytes follow the line's CR LF.
+        qsizetype start = close + 1;
+        if (value.sliced(start).startsWith("\r\n"))
+            start += 2;
+        else if (value.sliced(start).startsWith('\n'))
+            start += 1;
+        if (!ok || size < 0 || start + size > value.size())
+            return false;
+        fields = value.sliced(start, size).toByteArray();
+        return true;
+    }
+    if (value.startsWith('"')) {
+        fields.clear();
+        for (qsizetype i = 1; i < value.size(); ++i) {
+            if (value[i] == '"')
+                return true;
+            if (value[i] == '\\' && i + 1 < value.size())
+                ++i;
+            fields += value[i];
+        }
+        return false;
+    }
+    if (value.toByteArray().toUpper().startsWith("NIL")) {
+        fields.clear();
+        return true;
+    }
+    return false;
+}
+
+QList<int> newest(const QList<int>& now, const QList<int>& before, int count)
+{
+    const QSet<int> known(before.cbegin(), before.cend());
+    QList<int> fresh;
+    for (const int number : now) {
+        if (!known.contains(number))
+            fresh << number;
+    }
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+    return fresh.mid(qMax<qsizetype>(0, fresh.size() - count));
 }
 
 } // namespace Imap

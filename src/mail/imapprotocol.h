@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
 #include <QSet>
 
 // The client side of the few IMAP exchanges the mail checker needs, without any socket:
@@ -55,5 +56,17 @@ QSet<QByteArray> capabilities(const Response& response);
 
 // The number of message numbers in a "* SEARCH ..." response; -1 when it is not one.
 int searchCount(const Response& response);
+// The message numbers of a "* SEARCH ..." response (what is not one is skipped).
+QList<int> searchNumbers(const Response& response);
+
+// The command that reads who wrote these messages and about what, without marking them read;
+// empty for no messages.
+QByteArray fetchHeadersVerb(const QList<int>& numbers);
+// The header fields a "* <n> FETCH (BODY[HEADER.FIELDS (FROM SUBJECT)] ...)" response carries
+// (a literal or a quoted string); false when it is not one.
+bool fetchedHeaders(const Response& response, int& number, QByteArray& fields);
+
+// The newest `count` numbers of `now` that are not in `before`, oldest first.
+QList<int> newest(const QList<int>& now, const QList<int>& before, int count);
 
 } // namespace Imap

@@ -1,5 +1,7 @@
 #include "mail/imapsession.h"
 
+#include "mail/mailheaders.h"
+
 #include <QDeadlineTimer>
 #include <QSslConfiguration>
 
@@ -13,7 +15,10 @@ using Result = ImapSession::Result;
 
 Result done(Outcome outcome, const QString& detail = {})
 {
-    return {outcome, 0, detail};
+    Result result;
+    result.outcome = outcome;
+    result.detail = detail;
+    return result;
 }
 
 } // namespace
@@ -75,7 +80,7 @@ Result ImapSession::connectAndGreet(QSet<QByteArray>& capabilities)
         for (const Imap::Response& response : std::as_const(untagged))
             capabilities.unite(Imap::capabilities(response));
     }
-    return {Outcome::Counted, 0, {}};
+    return done(Outcome::Counted);
 }
 
 Result ImapSession::secure()
@@ -100,7 +105,7 @@ Result ImapSession::secure()
             m_detail += QLatin1Char(' ') + error.errorString();
         return failure();
     }
-    return {Outcome::Counted, 0, {}};
+    return done(Outcome::Counted);
 }
 
 Result ImapSession::login(const QByteArray& login, const QByteArray& password)
@@ -110,25 +115,48 @@ Result ImapSession::login(const QByteArray& login, const QByteArray& password)
         return failure();
     if (status != Imap::Status::Ok)
         return done(Outcome::LoginRefused);
-    return {Outcome::Counted, 0, {}};
+    return done(Outcome::Counted);
 }
 
 Result ImapSession::selectAndSearch()
 {
     Imap::Status status;
-    if (!run("SELECT INBOX", {}, status))
+    // Read-only: a read-write session would take the \Recent flags from the user's own mail
+    // client, whose new-mail notice would then stay silent.
+    if (!run("EXAMINE INBOX", {}, status))
         return failure();
     if (status != Imap::Status::Ok)
-        return done(Outcome::ProtocolError, QStringLiteral("SELECT INBOX refusé"));
+        return done(Outcome::ProtocolError, QStringLiteral("EXAMINE INBOX refusé"));
     Responses untagged;
     if (!run("SEARCH UNSEEN", {}, status, &untagged))
         return failure();
     if (status != Imap::Status::Ok)
         return done(Outcome::ProtocolError, QStringLiteral("SEARCH refusé"));
     int unread = 0;
-    for (const Imap::Response& response : std::as_const(untagged))
+    QList<int> unseen;
+    for (const Imap::Response& response : std::as_const(untagged)) {
         unread += qMax(0, Imap::searchCount(response));
-    return {Outcome::Counted, unread, {}};
+        unseen += Imap::searchNumbers(response);
+    }
+    Result result = done(Outcome::Counted);
+    result.unread = unread;
+    result.unseen = unseen;
+    result.newMail = newMail(unseen);
+    return result;
+}
+
+// The count is known whatever happens here: a server that cannot tell who wrote only leaves the
+// notification without names.
+QStringList ImapSession::newMail(const QList<int>& unseen)
+{
+    const QList<int> fresh = Imap::newest(unseen, m_options.knownUnseen, NewMailShown);
+    if (fresh.isEmpty())
+        return {};
+    Imap::Status status;
+    Responses untagged;
+    if (!run(Imap::fetchHeadersVerb(fresh), {}, status, &untagged) || status != Imap::Status::Ok)
+        return {};
+    return MailHeaders::summaries(fresh, untagged);
 }
 
 bool ImapSession::run(const QByteArray& verb, const QByteArrayList& astrings, Imap::Status& status,

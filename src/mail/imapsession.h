@@ -7,6 +7,7 @@
 #include <QSslCertificate>
 #include <QSslSocket>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -31,7 +32,9 @@ public:
     {
         Outcome outcome = Outcome::ProtocolError;
         int unread = 0;
-        QString detail; // for the debug output
+        QString detail;      // for the debug output
+        QList<int> unseen;   // the unseen messages' numbers, when counted
+        QStringList newMail; // who wrote the newest messages not in Options::knownUnseen, newest first
     };
     struct Options
     {
@@ -42,7 +45,11 @@ public:
         int sessionLimitMs = 60000;            // for the whole session
         QList<QSslCertificate> caCertificates; // empty: the system's
         std::function<bool()> stopRequested;
+        QList<int> knownUnseen; // the unseen messages' numbers at the last count
     };
+
+    // At most this many new messages are read for the notification.
+    static constexpr int NewMailShown = 3;
 
     // What a server may send besides its tagged replies (a whole mailbox's SEARCH is far less).
     static constexpr qint64 UntaggedLimit = 1024 * 1024;
@@ -60,6 +67,7 @@ private:
     Result secure();
     Result login(const QByteArray& login, const QByteArray& password);
     Result selectAndSearch();
+    QStringList newMail(const QList<int>& unseen);
 
     // Runs a tagged command; untagged responses go to `untagged`. False on a transport failure.
     bool run(const QByteArray& verb, const QByteArrayList& astrings, Imap::Status& status,

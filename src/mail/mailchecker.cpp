@@ -105,11 +105,14 @@ MailboxOutcome MailChecker::checkMailbox(const QString& login, const QString& pa
     options.caCertificates = m_caCertificates;
     options.stopRequested = [this] { return stopping(); };
     options.requireTls = m_requireTls;
+    options.knownUnseen = m_unseen.value(login);
     ImapSession session(options);
     const ImapSession::Result result = session.unreadCount(login.toLocal8Bit(), password.toLocal8Bit());
     if (session.offeredTls() && !m_requireTls.exchange(true))
         emit secureServerSeen(server());
-    return {result.unread, reasonOf(result), result.outcome == ImapSession::Outcome::Stopped};
+    if (result.outcome == ImapSession::Outcome::Counted)
+        m_unseen.insert(login, result.unseen);
+    return {result.unread, reasonOf(result), result.outcome == ImapSession::Outcome::Stopped, result.newMail};
 }
 
 void MailChecker::run()
@@ -128,12 +131,12 @@ bool MailChecker::pass()
     }
     for (const MailboxCredentials& mailbox : std::as_const(mailboxes)) {
         // Never a login with a password that merely failed to arrive.
-        const MailboxOutcome outcome = mailbox.known
-                                           ? checkMailbox(mailbox.login, mailbox.password)
-                                           : MailboxOutcome{0, QStringLiteral("mot de passe indisponible")};
+        const MailboxOutcome outcome =
+            mailbox.known ? checkMailbox(mailbox.login, mailbox.password)
+                          : MailboxOutcome{0, QStringLiteral("mot de passe indisponible"), false, {}};
         if (stopping())
             return false;
-        emit mailboxChecked(mailbox.login, outcome.unread, outcome.failure);
+        emit mailboxChecked(mailbox.login, outcome.unread, outcome.failure, outcome.newMail);
     }
     emit passFinished();
     return !stopping();

@@ -2,10 +2,12 @@
 
 #include "base/buildconstants.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QSslCertificate>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -26,6 +28,7 @@ struct MailboxOutcome
     int unread = 0;
     QString failure; // empty when counted; in French, for the user
     bool stopped = false;
+    QStringList newMail; // who wrote the newest messages unseen since the last check, newest first
 };
 
 // The background unread-mail checker: a pass over every stored mailbox, then a pause, for as
@@ -66,8 +69,9 @@ public:
     MailboxOutcome checkMailbox(const QString& login, const QString& password);
 
 signals:
-    // After each mailbox of a pass: its count, or the failure (count 0).
-    void mailboxChecked(const QString& login, int unread, const QString& failure);
+    // After each mailbox of a pass: its count, or the failure (count 0), and who wrote the newest
+    // messages that made its unseen set grow.
+    void mailboxChecked(const QString& login, int unread, const QString& failure, const QStringList& newMail);
     void passFinished();
     // The server offered STARTTLS for the first time; from now on it must.
     void secureServerSeen(const QString& server);
@@ -88,6 +92,8 @@ private:
     std::atomic<bool> m_requireTls{false};
     QMutex m_mailboxesMutex;
     QList<MailboxCredentials> m_mailboxes;
+    // Each mailbox's unseen messages at its last count; only for the thread that checks.
+    QHash<QString, QList<int>> m_unseen;
 
     std::atomic<bool> m_stopping{false};
     // Only for the interruptible pause; the settings and the network are never under it.

@@ -28,7 +28,7 @@ public:
     bool isWatching() const { return m_watching; }
 
 signals:
-    void counted(const QString& login, int unread);
+    void counted(const QString& login, int unread, const QStringList& newMail);
 
 private:
     IdleSession::Options m_options;

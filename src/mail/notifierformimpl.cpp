@@ -59,15 +59,26 @@ void NotifierFormImpl::openMailBox(const QString& link)
 
 void NotifierFormImpl::showPass(const QList<QPair<QString, int>>& unread)
 {
+    QString lines;
     for (const auto& [login, count] : unread)
-        m_pending += line(login, count);
-    // While a notice is on screen its successor waits, growing, for a later pass.
-    if (m_pending.isEmpty() || isVisible())
+        lines += line(login, count);
+    // Counts that no longer hold are not left on screen.
+    if (lines.isEmpty()) {
+        if (isVisible())
+            reject();
         return;
-    m_ui.mpInfoBrowser->setHtml(std::exchange(m_pending, QString()));
-    placeAtBottomRight();
-    show();
-    m_closeTimer.start();
+    }
+    if (isVisible() && lines == m_shown)
+        return;
+    m_shown = lines;
+    m_ui.mpInfoBrowser->setHtml(lines);
+    if (!isVisible()) {
+        placeAtBottomRight();
+        show();
+    }
+    // News gets its full time on screen, unless the pointer keeps the popup anyway.
+    if (!underMouse())
+        m_closeTimer.start();
 }
 
 // Someone reading the notice, or about to click one of its links, keeps it.

@@ -24,13 +24,13 @@ public:
 
     // The line of one mailbox with unread mail (count >= 1).
     static QString line(const QString& login, int count);
-    QString pendingText() const { return m_pending; }
     // Where the tray icon is on the desktop (empty when unknown): the popup goes to the
     // bottom right of that screen's available area, else of the primary screen's.
     void setTrayGeometry(std::function<QRect()> trayGeometry);
 
     void openMailBox(const QString& link);
-    // The mailboxes with unread mail after a pass, in account order.
+    // The mailboxes with unread mail after a pass or a rise, in account order: the whole
+    // picture, which replaces what a popup still on screen shows.
     void showPass(const QList<QPair<QString, int>>& unread);
 
 protected:
@@ -40,7 +40,7 @@ protected:
 private:
     void placeAtBottomRight();
 
-    QString m_pending;
+    QString m_shown;           // the lines on screen
     QTimer m_closeTimer{this}; // a child, so that tests find it
     std::function<QRect()> m_trayGeometry;
     Ui::NotifierForm m_ui;

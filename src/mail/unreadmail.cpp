@@ -31,30 +31,46 @@ QString UnreadMail::failureOf(const QString& login) const
     return QString();
 }
 
-void UnreadMail::record(const QString& login, int unread, const QString& failure)
+QHash<QString, QStringList> UnreadMail::newMail() const
 {
-    m_pass.append({login, failure.isEmpty() ? unread : 0, failure, QDateTime::currentDateTime()});
+    QHash<QString, QStringList> out;
+    for (const Mailbox& mailbox : m_mailboxes) {
+        if (mailbox.unread > 0 && !mailbox.newMail.isEmpty())
+            out.insert(mailbox.login, mailbox.newMail);
+    }
+    return out;
+}
+
+void UnreadMail::record(const QString& login, int unread, const QString& failure, const QStringList& newMail)
+{
+    const bool counted = failure.isEmpty();
+    m_pass.append({login, counted ? unread : 0, failure, QDateTime::currentDateTime(),
+                   counted ? newMail : QStringList()});
 }
 
 // A pass replaces the whole picture: a mailbox removed since is no longer shown.
 void UnreadMail::finishPass()
 {
     m_mailboxes = std::exchange(m_pass, {});
+    m_passed = true;
     emit passFinished(unread());
     emit changed();
 }
 
-void UnreadMail::update(const QString& login, int unread)
+void UnreadMail::update(const QString& login, int unread, const QStringList& newMail)
 {
     auto it = std::find_if(m_mailboxes.begin(), m_mailboxes.end(),
                            [&login](const Mailbox& mailbox) { return mailbox.login == login; });
     const int before = it == m_mailboxes.end() ? 0 : it->unread;
     if (it == m_mailboxes.end())
-        it = m_mailboxes.insert(m_mailboxes.end(), {login, 0, QString(), QDateTime()});
+        it = m_mailboxes.insert(m_mailboxes.end(), {login, 0, QString(), QDateTime(), {}});
     it->unread = unread;
     it->failure.clear();
     it->checked = QDateTime::currentDateTime();
-    if (unread > before)
+    it->newMail = newMail;
+    // Before a pass ended only some mailboxes are known: announcing them would show a part of
+    // the picture, which the pass under way shows whole.
+    if (m_passed && unread > before)
         emit passFinished(this->unread());
     emit changed();
 }
@@ -63,6 +79,7 @@ void UnreadMail::clear()
 {
     m_pass.clear();
     m_mailboxes.clear();
+    m_passed = false;
     emit changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -21,6 +22,9 @@ public:
         int unread = 0;
         QString failure; // empty when counted
         QDateTime checked;
+        // Who wrote the newest messages that made the unseen set grow at this count, one
+        // "sender — subject" line each; empty when it did not grow.
+        QStringList newMail;
     };
 
     using QObject::QObject;
@@ -34,11 +38,15 @@ public:
     // Empty when the mailbox was counted last time (or never checked).
     QString failureOf(const QString& login) const;
 
-    void record(const QString& login, int unread, const QString& failure);
+    // The "sender — subject" lines of the mailboxes whose unseen set grew at their last count.
+    QHash<QString, QStringList> newMail() const;
+
+    void record(const QString& login, int unread, const QString& failure, const QStringList& newMail = {});
     void finishPass();
-    // A count between passes (from a mailbox watched with IDLE). A rise is announced like a
-    // pass; a fall (mail read elsewhere) only updates what shows.
-    void update(const QString& login, int unread);
+    // A count between passes (from a mailbox watched with IDLE). Once a pass has given the whole
+    // picture, a rise is announced like a pass; a fall (mail read elsewhere), or a count before
+    // the first pass ended (which that pass announces), only updates what shows.
+    void update(const QString& login, int unread, const QStringList& newMail = {});
     // The checker was switched off: nothing is known any more.
     void clear();
 
@@ -51,4 +59,5 @@ signals:
 private:
     QList<Mailbox> m_mailboxes;
     QList<Mailbox> m_pass;
+    bool m_passed = false; // a pass ended since the start or the last clear
 };

@@ -2,6 +2,7 @@
 
 #include "dovecotharness.h"
 
+#include "mail/idlesession.h"
 #include "mail/mailchecker.h"
 
 #include <QObject>
@@ -36,6 +37,17 @@ private slots:
     void responseReaderRefusesEndlessResponse();
     void responseMeaning_data();
     void responseMeaning();
+    void headerDecoding_data();
+    void headerDecoding();
+    void headerSender_data();
+    void headerSender();
+    void headerSummary_data();
+    void headerSummary();
+    void fetchedHeaders_data();
+    void fetchedHeaders();
+    void newMessages_data();
+    void newMessages();
+    void newMailSummaries();
 
     // The dialogue against scripted peers and the simulator.
     void dialogue_data();
@@ -60,22 +72,27 @@ private slots:
     void dovecotDroppedMidSession_data();
     void dovecotDroppedMidSession();
     void dovecotPassFillsThePopup();
+    void dovecotLeavesNewMailToTheUser();
 
     // New mail within seconds, with IDLE.
     void idleAnnouncesNewMail();
     void idleRenewsAndRespectsTheServer_data();
     void idleRenewsAndRespectsTheServer();
+    void idleStopsAfterARefusedLogin_data();
+    void idleStopsAfterARefusedLogin();
 
     // The popup and the tray badge.
     void popupLines_data();
     void popupLines();
     void popupShowsMailboxesInAccountOrder();
-    void popupAlreadyVisibleKeepsLinesForLater();
+    void popupShowsTheCurrentPicture_data();
+    void popupShowsTheCurrentPicture();
     void popupWithoutUnreadMailStaysHidden();
     void popupClosesByTimerOrButton();
     void popupLinkOpensTheMailbox();
     void trayBadge();
     void unreadMailKeepsOutcomes();
+    void unreadMailAnnouncesTheWholePicture();
 
     // Start-up, the configuration switch and the exit.
     void startupRunsTheCheckerWhenSwitchedOn();
@@ -90,3 +107,5 @@ MailboxOutcome checkWhileServing(MailChecker& checker, const QString& login, con
 // Runs the checker's thread until it posts "done" (or the time runs out).
 bool runOnePass(MailChecker& checker, EventRecorder& recorder, int timeoutMs = 30000);
 void storeAccounts(const QList<QPair<QString, QString>>& accounts);
+// IDLE against a peer on loopback: short time-outs and retries.
+IdleSession::Options idleOptionsForTests(quint16 port, const QList<QSslCertificate>& authorities = {});

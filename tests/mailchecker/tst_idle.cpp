@@ -8,9 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-IdleSession::Options idleOptions(quint16 port, const QList<QSslCertificate>& authorities = {})
+IdleSession::Options idleOptionsForTests(quint16 port, const QList<QSslCertificate>& authorities)
 {
     IdleSession::Options options;
     options.address = QStringLiteral("localhost");
@@ -20,6 +18,8 @@ IdleSession::Options idleOptions(quint16 port, const QList<QSslCertificate>& aut
     options.firstRetryMs = 200;
     return options;
 }
+
+namespace {
 
 // The last count reported for `login`, -1 before any.
 int lastCount(const QSignalSpy& spy, const QString& login)
@@ -56,7 +56,7 @@ QByteArray idleScript(const QByteArray& line, const QByteArray& capabilities, QB
 void MailCheckerTest::idleAnnouncesNewMail()
 {
     QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
-    MailIdle idle(idleOptions(m_dovecot->port(), m_dovecot->caCertificates()));
+    MailIdle idle(idleOptionsForTests(m_dovecot->port(), m_dovecot->caCertificates()));
     QSignalSpy counted(&idle, &MailIdle::counted);
     idle.watch({{QStringLiteral("one"), QStringLiteral("freebox"), true},
                 {QStringLiteral("two"), QString(), false}}); // unknown: not watched
@@ -104,7 +104,7 @@ void MailCheckerTest::idleRenewsAndRespectsTheServer()
     server.greeting = "* OK ready\r\n";
     QByteArray tag;
     server.answer = [&](const QByteArray& line) { return idleScript(line, capabilities, tag); };
-    IdleSession::Options options = idleOptions(server.port());
+    IdleSession::Options options = idleOptionsForTests(server.port());
     options.reidleMs = 200;
     IdleSession session(options, QStringLiteral("demo"), "freebox");
     QSignalSpy counted(&session, &IdleSession::counted);
@@ -122,4 +122,51 @@ void MailCheckerTest::idleRenewsAndRespectsTheServer()
         QVERIFY(!server.received.contains("IDLE"));
     }
     QCOMPARE(server.connections, 1);
+}
+
+void MailCheckerTest::idleStopsAfterARefusedLogin_data()
+{
+    QTest::addColumn<QByteArray>("loginReply"); // "%t" stands for the command's tag
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("NO") << QByteArray("%t NO Invalid credentials\r\n") << true;
+    QTest::newRow("AUTHENTICATIONFAILED")
+        << QByteArray("%t NO [AUTHENTICATIONFAILED] Authentication failed.\r\n") << true;
+    QTest::newRow("server going away") << QByteArray("* BYE shutting down\r\n") << false;
+}
+
+// A provider may lock an account that keeps trying a wrong password: a refused login is not
+// tried again by IDLE (the periodic pass keeps its one try); a server that merely went away is.
+void MailCheckerTest::idleStopsAfterARefusedLogin()
+{
+    QFETCH(QByteArray, loginReply);
+    QFETCH(bool, stops);
+    const auto script = [](const QByteArray& reply) {
+        return [reply](const QByteArray& line) {
+            const QByteArray tag = line.left(line.indexOf(' '));
+            return line.contains(" LOGIN ") ? QByteArray(reply).replace("%t", tag) : tag + " OK\r\n";
+        };
+    };
+    FakeImapServer server;
+    server.greeting = "* OK [CAPABILITY IMAP4rev1 IDLE] ready\r\n";
+    server.answer = script(loginReply);
+    // Drops every login: reconnected to by the same clock, it shows how long a retry takes.
+    FakeImapServer control;
+    control.greeting = server.greeting;
+    control.answer = script("* BYE shutting down\r\n");
+
+    IdleSession session(idleOptionsForTests(server.port()), QStringLiteral("demo"), "wrong");
+    IdleSession retrying(idleOptionsForTests(control.port()), QStringLiteral("demo"), "wrong");
+    QSignalSpy refused(&session, &IdleSession::refused);
+    session.start();
+    retrying.start();
+    QTRY_VERIFY_WITH_TIMEOUT(control.connections >= 3, 10000);
+    if (stops) {
+        QCOMPARE(server.connections, 1);
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused[0][0].toString(), QStringLiteral("demo"));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(server.connections >= 3, 10000);
+        QCOMPARE(refused.size(), 0);
+    }
+    QCOMPARE(server.received.count("LOGIN"), server.connections);
 }

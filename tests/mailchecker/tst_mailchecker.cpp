@@ -5,12 +5,14 @@
 #include "imapsim.h"
 #include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
+#include "mail/mailidle.h"
 #include "mailcheckertest.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTest>
 
 namespace {
@@ -40,9 +42,9 @@ QVariantMap normalReplies()
 {
     return {{QStringLiteral("CAPABILITY"), QStringLiteral("* CAPABILITY IMAP4rev1\r\n%t OK done\r\n")},
             {QStringLiteral("LOGIN"), QStringLiteral("%t OK Logged in\r\n")},
-            {QStringLiteral("SELECT"),
+            {QStringLiteral("EXAMINE"),
              QStringLiteral(
-                 "* FLAGS (\\Seen)\r\n* 3 EXISTS\r\n* OK [UIDVALIDITY 1] ok\r\n%t OK [READ-WRITE] done\r\n")},
+                 "* FLAGS (\\Seen)\r\n* 3 EXISTS\r\n* OK [UIDVALIDITY 1] ok\r\n%t OK [READ-ONLY] done\r\n")},
             {QStringLiteral("SEARCH"), QStringLiteral("* SEARCH 2 3\r\n%t OK done\r\n")},
             {QStringLiteral("LOGOUT"), QStringLiteral("* BYE\r\n%t OK\r\n")}};
 }
@@ -60,7 +62,7 @@ void EventRecorder::listen(MailChecker& checker)
 
 MailboxOutcome checkWhileServing(MailChecker& checker, const QString& login, const QString& password)
 {
-    MailboxOutcome count{-1, {}, false};
+    MailboxOutcome count{-1, {}, false, {}};
     std::unique_ptr<QThread> worker(QThread::create([&] { count = checker.checkMailbox(login, password); }));
     worker->start();
     if (!QTest::qWaitFor([&] { return worker->isFinished(); }, 60000))
@@ -84,10 +86,10 @@ void storeAccounts(const QList<QPair<QString, QString>>& accounts)
 void MailCheckerTest::initTestCase()
 {
     m_dovecot = std::make_unique<DovecotHarness>();
-    const QList<DovecotHarness::User> users{{"zero", 0, "freebox"},         {"one", 1, "freebox"},
-                                            {"two", 2, "freebox"},          {"many", 150, "freebox"},
-                                            {"huge", 1000, "freebox"},      {"special", 1, SpecialPassword},
-                                            {"accent", 2, EightBitPassword}};
+    const QList<DovecotHarness::User> users{{"zero", 0, "freebox"},          {"one", 1, "freebox"},
+                                            {"two", 2, "freebox"},           {"many", 150, "freebox"},
+                                            {"huge", 1000, "freebox"},       {"special", 1, SpecialPassword},
+                                            {"accent", 2, EightBitPassword}, {"fresh", 0, "freebox"}};
     if (!m_dovecot->start(users, m_dovecotError))
         m_dovecot.reset();
 }
@@ -112,6 +114,9 @@ void MailCheckerTest::dialogue_data()
     QTest::newRow("counted, quoted login")
         << greeting << replies << SpecialPassword << 2 << QString()
         << QByteArray("LOGIN \"demo\" \"pa ss\\\"w\\\\rd\"\r\n") << QByteArray();
+    // A read-write session would take the \Recent flags from the user's own mail client.
+    QTest::newRow("inbox opened read-only") << greeting << replies << QByteArray("freebox") << 2 << QString()
+                                            << QByteArray(" EXAMINE INBOX\r\n") << QByteArray("SELECT");
     QTest::newRow("8-bit password as a literal")
         << greeting << replies << EightBitPassword << 2 << QString()
         << QByteArray("LOGIN \"demo\" {12}\r\n" + EightBitPassword + "\r\n") << QByteArray();
@@ -140,11 +145,11 @@ void MailCheckerTest::dialogue_data()
         << greeting << replies << QByteArray("freebox") << 302 << QString() << QByteArray() << QByteArray();
 
     replies = normalReplies();
-    replies[QStringLiteral("SELECT")] = QStringLiteral("%t NO no such mailbox\r\n");
-    QTest::newRow("select refused")
+    replies[QStringLiteral("EXAMINE")] = QStringLiteral("%t NO no such mailbox\r\n");
+    QTest::newRow("examine refused")
         << greeting << replies << QByteArray("freebox") << 0
-        << QStringLiteral("MailChecker : Réponse inattendue du serveur : SELECT INBOX refusé") << QByteArray()
-        << QByteArray("SEARCH");
+        << QStringLiteral("MailChecker : Réponse inattendue du serveur : EXAMINE INBOX refusé")
+        << QByteArray() << QByteArray("SEARCH");
 
     // Every line short, the whole far past any mailbox's real answer.
     replies = normalReplies();
@@ -350,7 +355,7 @@ void MailCheckerTest::endlessSessionIsCutOff()
     server.greeting = "* OK [CAPABILITY IMAP4rev1] ready\r\n";
     server.trickle = "* OK still thinking\r\n";
     QVariantMap replies = normalReplies();
-    replies[QStringLiteral("SELECT")] = QString(); // never completed
+    replies[QStringLiteral("EXAMINE")] = QString(); // never completed
     QByteArray lastTag, lastVerb;
     server.answer = [&](const QByteArray& line) { return scriptedAnswer(replies, line, lastTag, lastVerb); };
     EventRecorder recorder;
@@ -537,6 +542,92 @@ void MailCheckerTest::dovecotDroppedMidSession()
     QVERIFY2(kickError.isEmpty(), qPrintable(kickError));
     QCOMPARE(recorder.events, (QStringList{QStringLiteral("one:réponse inattendue du serveur"),
                                            QStringLiteral("two:2"), QStringLiteral("done")}));
+}
+
+namespace {
+
+// Saves a message into a mailbox of the test's Dovecot, as a delivery would.
+bool deliver(const DovecotHarness& dovecot, const QString& login, const QByteArray& message)
+{
+    QProcess doveadm;
+    doveadm.setProcessChannelMode(QProcess::MergedChannels);
+    doveadm.start(QStringLiteral("doveadm"), {QStringLiteral("-c"), dovecot.configFile(),
+                                              QStringLiteral("save"), QStringLiteral("-u"), login});
+    doveadm.write(message);
+    doveadm.closeWriteChannel();
+    return doveadm.waitForFinished(10000) && doveadm.exitCode() == 0;
+}
+
+// The user's own mail client, in another session: what it is told when it opens the inbox
+// read-write and asks for the unseen messages.
+QByteArray otherSession(quint16 port, const QByteArray& login)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    QByteArray transcript;
+    const auto until = [&](const QByteArray& end) {
+        while (!transcript.contains(end)) {
+            if (!socket.waitForReadyRead(10000))
+                return false;
+            transcript += socket.readAll();
+        }
+        return true;
+    };
+    if (!until("\r\n"))
+        return "no greeting";
+    socket.write("u1 LOGIN " + login + " freebox\r\nu2 SELECT INBOX\r\nu3 SEARCH UNSEEN\r\nu4 LOGOUT\r\n");
+    return until("u4 OK") ? transcript : "cut short: " + transcript;
+}
+
+int untaggedNumber(const QByteArray& transcript, const QByteArray& word)
+{
+    const QRegularExpression line(QStringLiteral("\\* (\\d+) ") + QString::fromLatin1(word) +
+                                  QStringLiteral("\r\n"));
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(transcript));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace
+
+// The checker only reads: after its pass and its IDLE session told who wrote, the user's own
+// mail client still finds the new messages unseen and recent, so that it announces them too.
+void MailCheckerTest::dovecotLeavesNewMailToTheUser()
+{
+    QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
+    QVERIFY(deliver(*m_dovecot, QStringLiteral("fresh"),
+                    "From: Jean Martin <jean.martin@example.org>\r\n"
+                    "Subject: =?ISO-8859-1?Q?R=E9union_de_lundi?=\r\n\r\nbonjour\r\n"));
+    QVERIFY(deliver(*m_dovecot, QStringLiteral("fresh"),
+                    "From: =?UTF-8?B?UmVuw6llIEzDqXZ5?= <renee@example.org>\r\n"
+                    "Subject: =?UTF-8?Q?Facture_de_d=C3=A9cembre?=\r\n\r\nci-joint\r\n"));
+    MailChecker checker(QStringLiteral("localhost"), m_dovecot->port());
+    checker.setCaCertificates(m_dovecot->caCertificates());
+    const MailboxOutcome pass = checker.checkMailbox(QStringLiteral("fresh"), QStringLiteral("freebox"));
+    QCOMPARE(pass.unread, 2);
+    QCOMPARE(pass.newMail, (QStringList{QStringLiteral("Renée Lévy — Facture de décembre"),
+                                        QStringLiteral("Jean Martin — Réunion de lundi")}));
+    // Nothing new since: nothing to tell.
+    QCOMPARE(checker.checkMailbox(QStringLiteral("fresh"), QStringLiteral("freebox")).newMail, QStringList());
+
+    MailIdle idle(idleOptionsForTests(m_dovecot->port(), m_dovecot->caCertificates()));
+    QSignalSpy counted(&idle, &MailIdle::counted);
+    idle.watch({{QStringLiteral("fresh"), QStringLiteral("freebox"), true}});
+    QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 1, 10000);
+    QCOMPARE(counted[0][1].toInt(), 2);
+    QVERIFY(deliver(
+        *m_dovecot, QStringLiteral("fresh"),
+        "From: \"Dupont, Marie\" <marie@example.org>\r\nSubject: =?windows-1252?Q?=80_rembours=E9s?=\r\n"
+        "\r\nvoila\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(counted.size(), 2, 10000);
+    QCOMPARE(counted[1][1].toInt(), 3);
+    QCOMPARE(counted[1][2].toStringList(), QStringList{QStringLiteral("Dupont, Marie — € remboursés")});
+    idle.stop();
+
+    const QByteArray transcript = otherSession(m_dovecot->port(), "fresh");
+    QCOMPARE(untaggedNumber(transcript, "EXISTS"), 4); // with the harness's message already read
+    // No session before this one opened the mailbox read-write: every message is still recent.
+    QVERIFY2(untaggedNumber(transcript, "RECENT") == 4, transcript.constData());
+    QVERIFY2(transcript.contains("* SEARCH 2 3 4\r\n"), transcript.constData());
 }
 
 TAVLIN_TEST_MAIN(MailCheckerTest)

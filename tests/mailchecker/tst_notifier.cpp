@@ -110,7 +110,6 @@ void MailCheckerTest::popupShowsMailboxesInAccountOrder()
     QVERIFY(!popup.isModal());
     QCOMPARE(shownLines(popup), (QStringList{QStringLiteral("zoe : 2 messages non lus."),
                                              QStringLiteral("alain : 1 message non lu.")}));
-    QCOMPARE(popup.pendingText(), QString());
     QCOMPARE(counted.size(), 1);
     QCOMPARE(counted[0][0].value<Unread>(),
              (Unread{{QStringLiteral("zoe"), 2}, {QStringLiteral("alain"), 1}}));
@@ -118,22 +117,59 @@ void MailCheckerTest::popupShowsMailboxesInAccountOrder()
     QCOMPARE(popup.geometry().bottomRight(), area.bottomRight());
 }
 
-void MailCheckerTest::popupAlreadyVisibleKeepsLinesForLater()
+void MailCheckerTest::popupShowsTheCurrentPicture_data()
 {
+    QTest::addColumn<Unread>("first");
+    QTest::addColumn<bool>("closed"); // the first popup was closed before the second pass
+    QTest::addColumn<Unread>("second");
+    QTest::addColumn<QStringList>("shown"); // empty: the popup is hidden
+
+    const QString alain1 = QStringLiteral("alain : 1 message non lu.");
+    const QString alain2 = QStringLiteral("alain : 2 messages non lus.");
+    const QString bea2 = QStringLiteral("bea : 2 messages non lus.");
+    QTest::newRow("a pass while shown adds its mailbox")
+        << Unread{{QStringLiteral("alain"), 1}} << false
+        << Unread{{QStringLiteral("alain"), 1}, {QStringLiteral("bea"), 2}} << QStringList{alain1, bea2};
+    QTest::newRow("a pass while shown changes a count")
+        << Unread{{QStringLiteral("alain"), 1}, {QStringLiteral("bea"), 2}} << false
+        << Unread{{QStringLiteral("alain"), 2}, {QStringLiteral("bea"), 2}} << QStringList{alain2, bea2};
+    QTest::newRow("mail read while shown")
+        << Unread{{QStringLiteral("alain"), 1}} << false << Unread() << QStringList();
+    QTest::newRow("after closing, once each")
+        << Unread{{QStringLiteral("alain"), 1}} << true
+        << Unread{{QStringLiteral("alain"), 2}, {QStringLiteral("bea"), 2}} << QStringList{alain2, bea2};
+}
+
+// Every pass shows the whole picture, each mailbox once with its current count, whether or not
+// the popup of an earlier pass is still on screen.
+void MailCheckerTest::popupShowsTheCurrentPicture()
+{
+    QFETCH(Unread, first);
+    QFETCH(bool, closed);
+    QFETCH(Unread, second);
+    QFETCH(QStringList, shown);
     NotifierFormImpl popup;
-    pass(popup, {{QStringLiteral("alain"), 1}});
+    pass(popup, first);
     QVERIFY(popup.isVisible());
-
-    pass(popup, {{QStringLiteral("bea"), 2}});
-    QCOMPARE(shownLines(popup), QStringList{QStringLiteral("alain : 1 message non lu.")});
-    QCOMPARE(popup.pendingText(), NotifierFormImpl::line(QStringLiteral("bea"), 2));
-
+    auto* timer = popup.findChild<QTimer*>(QStringLiteral("closeTimer"));
+    QVERIFY(timer);
+    if (closed) {
+        popup.reject();
+        QVERIFY(!popup.isVisible());
+    }
+    timer->stop();
+    pass(popup, second);
+    QCOMPARE(popup.isVisible(), !shown.isEmpty());
+    if (!shown.isEmpty()) {
+        QCOMPARE(shownLines(popup), shown);
+        QVERIFY(timer->isActive()); // news gets its full time on screen
+    }
+    // Once closed, a pass with the same counts shows them again, once each.
     popup.reject();
-    QVERIFY(!popup.isVisible());
-    pass(popup, {{QStringLiteral("carl"), 3}});
-    QVERIFY(popup.isVisible());
-    QCOMPARE(shownLines(popup), (QStringList{QStringLiteral("bea : 2 messages non lus."),
-                                             QStringLiteral("carl : 3 messages non lus.")}));
+    pass(popup, second);
+    QCOMPARE(popup.isVisible(), !shown.isEmpty());
+    if (!shown.isEmpty())
+        QCOMPARE(shownLines(popup), shown);
 }
 
 void MailCheckerTest::popupWithoutUnreadMailStaysHidden()
@@ -237,6 +273,45 @@ void MailCheckerTest::unreadMailKeepsOutcomes()
     QVERIFY(model.failures().isEmpty());
     model.clear();
     QCOMPARE(changed.size(), 3);
+}
+
+// IDLE counts the mailboxes one by one: before a pass gave the whole picture they only show in
+// the tray; afterwards a rise announces every mailbox with unread mail, with its current count.
+void MailCheckerTest::unreadMailAnnouncesTheWholePicture()
+{
+    qRegisterMetaType<Unread>();
+    UnreadMail model;
+    QSignalSpy announced(&model, &UnreadMail::passFinished);
+    QSignalSpy changed(&model, &UnreadMail::changed);
+    model.update(QStringLiteral("alice"), 2);
+    model.update(QStringLiteral("dora"), 1);
+    QCOMPARE(announced.size(), 0);
+    QCOMPARE(changed.size(), 2);
+    QCOMPARE(model.unread(), (Unread{{QStringLiteral("alice"), 2}, {QStringLiteral("dora"), 1}}));
+
+    const QStringList news{QStringLiteral("Jean Martin — Facture de décembre")};
+    model.record(QStringLiteral("alice"), 2, QString(), news);
+    model.record(QStringLiteral("bob"), 0, QString(), news); // nothing unread: nothing to tell
+    model.record(QStringLiteral("dora"), 1, QString());
+    model.finishPass();
+    QCOMPARE(announced.size(), 1);
+    QCOMPARE(announced[0][0].value<Unread>(),
+             (Unread{{QStringLiteral("alice"), 2}, {QStringLiteral("dora"), 1}}));
+    QCOMPARE(model.newMail(), (QHash<QString, QStringList>{{QStringLiteral("alice"), news}}));
+
+    model.update(QStringLiteral("dora"), 3, news);
+    QCOMPARE(announced.size(), 2);
+    QCOMPARE(announced[1][0].value<Unread>(),
+             (Unread{{QStringLiteral("alice"), 2}, {QStringLiteral("dora"), 3}}));
+    QCOMPARE(model.newMail().value(QStringLiteral("dora")), news);
+    model.update(QStringLiteral("dora"), 3);  // the same count again
+    model.update(QStringLiteral("alice"), 1); // read elsewhere
+    QCOMPARE(announced.size(), 2);
+    QCOMPARE(model.unread(), (Unread{{QStringLiteral("alice"), 1}, {QStringLiteral("dora"), 3}}));
+
+    model.clear(); // switched off and on: a new first pass is awaited
+    model.update(QStringLiteral("alice"), 5);
+    QCOMPARE(announced.size(), 2);
 }
 
 void MailCheckerTest::startupRunsTheCheckerWhenSwitchedOn()

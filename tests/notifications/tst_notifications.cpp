@@ -6,19 +6,22 @@
 #include "mail/desktopnotifier.h"
 #include "mail/mailaccounts.h"
 #include "mail/notifierformimpl.h"
+#include "mail/unreadmail.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 
 using Unread = QList<QPair<QString, int>>;
 
 namespace {
 
-// The desktop's notification service as freedesktop.org's Desktop Notifications describe it, recording what it is
-// asked, on a bus connection of its own.
-class FakeNotifications : public QObject
+// The desktop's notification service as freedesktop.org's Desktop Notifications describe it, recording what
+// it is asked, on a bus connection of its own.
+class FakeNotifications : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
@@ -32,17 +35,22 @@ public:
         QString summary;
         QString body;
         QStringList actions;
+        QVariantMap hints;
     };
     QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body")};
     QList<Notice> notices;
     QList<uint> closed;
+    // A service that hangs: Notify calls are recorded and never answered.
+    bool stall = false;
 
 public slots:
     QStringList GetCapabilities() { return capabilities; }
     uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap&, int)
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int)
     {
-        notices.append({app, replaces, icon, summary, body, actions});
+        notices.append({app, replaces, icon, summary, body, actions, hints});
+        if (stall)
+            setDelayedReply(true);
         return replaces != 0 ? replaces : uint(notices.size()) + 40;
     }
     void CloseNotification(uint id) { closed << id; }
@@ -70,6 +78,7 @@ private slots:
         TestEnvironment::clearSettings();
         m_service.notices.clear();
         m_service.closed.clear();
+        m_service.stall = false;
         m_service.capabilities = {QStringLiteral("actions"), QStringLiteral("body")};
         QVERIFY(m_bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
     }
@@ -78,19 +87,37 @@ private slots:
     void body_data()
     {
         QTest::addColumn<bool>("markup");
+        QTest::addColumn<bool>("withNewMail");
         QTest::addColumn<QString>("body");
-        QTest::newRow("plain") << false
+        QTest::newRow("plain") << false << false
                                << QStringLiteral("a<b : 1 message non lu.\nzoe : 2 messages non lus.");
-        QTest::newRow("markup") << true
+        QTest::newRow("markup") << true << false
                                 << QStringLiteral(
                                        "<b>a&lt;b : 1 message non lu.</b>\n<b>zoe : 2 messages non lus.</b>");
+        QTest::newRow("who wrote, plain")
+            << false << true
+            << QStringLiteral("a<b : 1 message non lu.\nzoe : 2 messages non lus.\nJean Martin — Facture de "
+                              "décembre\nBob <b> — R&D");
+        QTest::newRow("who wrote, markup")
+            << true << true
+            << QStringLiteral(
+                   "<b>a&lt;b : 1 message non lu.</b>\n<b>zoe : 2 messages non lus.</b>\nJean Martin — "
+                   "Facture de décembre\nBob &lt;b&gt; — R&amp;D");
     }
     void body()
     {
         QFETCH(bool, markup);
+        QFETCH(bool, withNewMail);
         QFETCH(QString, body);
-        QCOMPARE(DesktopNotifier::body({{QStringLiteral("a<b"), 1}, {QStringLiteral("zoe"), 2}}, markup),
-                 body);
+        DesktopNotifier::NewMail newMail;
+        if (withNewMail) {
+            newMail.insert(QStringLiteral("zoe"), {QStringLiteral("Jean Martin — Facture de décembre"),
+                                                   QStringLiteral("Bob <b> — R&D")});
+            newMail.insert(QStringLiteral("parti"), {QStringLiteral("not counted, not shown")});
+        }
+        QCOMPARE(
+            DesktopNotifier::body({{QStringLiteral("a<b"), 1}, {QStringLiteral("zoe"), 2}}, markup, newMail),
+            body);
     }
 
     void availability_data()
@@ -140,6 +167,11 @@ private slots:
         QCOMPARE(notice.summary, QStringLiteral("Nouveaux e-mails"));
         QCOMPARE(notice.body, QStringLiteral("demo : 3 messages non lus.\nzoe : 1 message non lu."));
         QCOMPARE(notice.actions, (QStringList{"default", "Ouvrir", "open:demo", "demo", "open:zoe", "zoe"}));
+        // Filed by the desktop under the program's entry, as mail, at the usual urgency (a byte).
+        QCOMPARE(notice.hints.value(QStringLiteral("desktop-entry")), QVariant(QStringLiteral("tavlin")));
+        QCOMPARE(notice.hints.value(QStringLiteral("category")), QVariant(QStringLiteral("email.arrived")));
+        QCOMPARE(notice.hints.value(QStringLiteral("urgency")).metaType(), QMetaType::fromType<uchar>());
+        QCOMPARE(notice.hints.value(QStringLiteral("urgency")).toInt(), 1);
 
         const uint id = m_service.notices[1].replaces;
         QCOMPARE(id, 41u);
@@ -164,6 +196,49 @@ private slots:
 
         notifier.show({});
         QTRY_COMPARE(m_service.closed.size(), 1);
+    }
+
+    // A service that never answers did not show the notice: the popup shows it instead, and the
+    // next pass asks the service again.
+    void stalledServiceFallsBackToThePopup()
+    {
+        ImapSim sim;
+        sim.addDemoMailboxes();
+        QVERIFY(sim.listen());
+        Settings::setValue(Settings::Key::ImapAddress, QStringLiteral("127.0.0.1"));
+        Settings::setValue(Settings::Key::ImapPort, sim.port());
+        MailAccounts::store(QStringLiteral("demo"), QStringLiteral("freebox"));
+        m_service.stall = true;
+        qRegisterMetaType<Unread>();
+        Startup startup;
+        QSignalSpy ready(startup.desktopNotifier(), &DesktopNotifier::ready);
+        QVERIFY(ready.wait(5000));
+        QVERIFY(startup.desktopNotifier()->available());
+        QSignalSpy notShown(startup.desktopNotifier(), &DesktopNotifier::notShown);
+        const Unread unread{{QStringLiteral("demo"), 3}};
+        startup.unreadMail()->record(QStringLiteral("demo"), 3, QString());
+        startup.unreadMail()->finishPass();
+        QTRY_COMPARE(m_service.notices.size(), 1);
+        QVERIFY(!startup.notifier()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(startup.notifier()->isVisible(), 10000);
+        QCOMPARE(notShown.size(), 1);
+        QCOMPARE(notShown[0][0].value<Unread>(), unread);
+        QCOMPARE(ui<QTextBrowser>(*startup.notifier(), "mpInfoBrowser")->toPlainText().trimmed(),
+                 QStringLiteral("demo : 3 messages non lus."));
+
+        // The next pass, with the same counts, goes to the service again; answered, it stays there.
+        m_service.stall = false;
+        startup.notifier()->reject();
+        startup.unreadMail()->record(QStringLiteral("demo"), 3, QString());
+        startup.unreadMail()->finishPass();
+        QTRY_COMPARE(m_service.notices.size(), 2);
+        QCOMPARE(m_service.notices[1].body, QStringLiteral("demo : 3 messages non lus."));
+        startup.unreadMail()->record(QStringLiteral("demo"), 4, QString());
+        startup.unreadMail()->finishPass();
+        QTRY_COMPARE(m_service.notices.size(), 3);
+        QCOMPARE(m_service.notices[2].replaces, 42u); // the answered one is replaced
+        QCOMPARE(notShown.size(), 1);
+        QVERIFY(!startup.notifier()->isVisible());
     }
 
     // The program announces unread mail through the service, or through its popup when the user
