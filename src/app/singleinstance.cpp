@@ -6,15 +6,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QSettings>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -79,12 +79,9 @@ void SingleInstance::stopListening()
 {
     if (m_listenFd < 0)
         return;
-    if (m_server) {
-        delete m_server; // closes the descriptor it was given
-        m_server = nullptr;
-    } else {
-        ::close(m_listenFd);
-    }
+    delete m_listener;
+    m_listener = nullptr;
+    ::close(m_listenFd);
     m_listenFd = -1;
     // Still under the lock: nobody else can have put a socket there.
     ::unlink(QFile::encodeName(socketPath()).constData());
@@ -152,7 +149,7 @@ bool SingleInstance::listenOnSocket()
         refuse(socketPath() + QStringLiteral(" : chemin trop long"));
         return false;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(path.constData(), 0600) != 0 || ::listen(fd, 8) != 0) {
         refuse(socketPath() + QLatin1String(" : ") + systemError());
@@ -174,7 +171,8 @@ bool SingleInstance::handOver() const
     sockaddr_un address;
     if (!fillAddress(socketPath(), address))
         return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Never blocks: a first start too busy to take more is asked again.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
     // Queued by the kernel until the first start's event loop reads it, even after we left.
@@ -186,30 +184,39 @@ bool SingleInstance::handOver() const
 
 void SingleInstance::serve()
 {
-    if (m_listenFd < 0 || m_server)
+    if (m_listenFd < 0 || m_listener)
         return;
-    m_server = new QLocalServer(this);
-    if (!m_server->listen(m_listenFd))
-        return;
-    // While the event loop still runs: the server's notifier belongs to it.
+    m_listener = new QSocketNotifier(qintptr(m_listenFd), QSocketNotifier::Read, this);
+    connect(m_listener, &QSocketNotifier::activated, this, &SingleInstance::acceptPeers);
+    // While the event loop still runs: the notifiers belong to it.
     connect(qApp, &QCoreApplication::aboutToQuit, this, &SingleInstance::stopListening);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-            auto read = [this, peer] {
-                // Whatever else a peer sends is ignored; it only ever asks for the window.
-                if (peer->bytesAvailable() >= showRequest.size() ||
-                    peer->state() != QLocalSocket::ConnectedState) {
-                    if (peer->read(showRequest.size()) == showRequest)
-                        emit showRequested();
-                    peer->disconnect(this);
-                    peer->deleteLater();
-                }
-            };
-            connect(peer, &QLocalSocket::readyRead, this, read);
-            connect(peer, &QLocalSocket::disconnected, this, read);
-            read();
-        }
-    });
+}
+
+void SingleInstance::acceptPeers()
+{
+    for (;;) {
+        const int peer = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (peer < 0)
+            return;
+        auto* notifier = new QSocketNotifier(qintptr(peer), QSocketNotifier::Read, this);
+        auto received = std::make_shared<QByteArray>();
+        connect(notifier, &QSocketNotifier::activated, this, [this, notifier, peer, received] {
+            char chunk[16];
+            const ssize_t n = ::read(peer, chunk, sizeof chunk);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                return;
+            if (n > 0)
+                received->append(chunk, n);
+            if (n > 0 && received->size() < showRequest.size())
+                return;
+            // Whatever else a peer sends is ignored; it only ever asks for the window.
+            if (received->startsWith(showRequest))
+                emit showRequested();
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+            ::close(peer);
+        });
+    }
 }
 
 #include "moc_singleinstance.cpp"

@@ -3,14 +3,15 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // One program per user session and settings folder. The first start holds a lock in the
 // user's runtime folder for its whole life (the kernel drops it when the process dies, so a
 // crash blocks nothing) and listens on a socket beside it; a later start finds the lock taken,
 // asks the first one to show its window and leaves. Both names are derived from the settings
-// folder. Plain system calls before the application object exists: a second start costs
-// a few system calls, not a connection to the display.
+// folder. Plain system calls, before the application object exists: a second start costs
+// a few system calls, not a connection to the display, and the first one no local-socket
+// classes of the network library.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ signals:
 
 private:
     bool listenOnSocket();
+    void acceptPeers();
     void stopListening();
     bool handOver() const;
     void refuse(const QString& reason);
@@ -47,5 +49,5 @@ private:
     QString m_base;
     int m_lockFd = -1;
     int m_listenFd = -1;
-    QLocalServer* m_server = nullptr;
+    QSocketNotifier* m_listener = nullptr;
 };
