@@ -24,10 +24,8 @@
 
 namespace {
 
-const QByteArray showRequest = QByteArrayLiteral("show\n");
-
 // What a later start hands over: its whole message fits one write.
-enum class HandOver { Done, NotYet, Refused };
+const QByteArray showRequest = QByteArrayLiteral("show\n");
 
 bool ownedSocket(const struct stat& st)
 {

@@ -66,7 +66,8 @@ int sqliteCode(const QSqlError& error)
     return ok ? code & 0xff : 0;
 }
 
-enum SqliteCode {
+namespace Sqlite {
+enum Code {
     Perm = 3,
     Busy = 5,
     Locked = 6,
@@ -76,6 +77,7 @@ enum SqliteCode {
     CantOpen = 14,
     NotADatabase = 26,
 };
+} // namespace Sqlite
 
 QString reasonFor(const QString& path, const QSqlError& error)
 {
@@ -83,13 +85,13 @@ QString reasonFor(const QString& path, const QSqlError& error)
     if (QFileInfo(path).isDir())
         return QStringLiteral("c'est un dossier, pas un fichier");
     switch (sqliteCode(error)) {
-    case ReadOnly:
+    case Sqlite::ReadOnly:
         return QStringLiteral("le fichier ou son dossier est en lecture seule") + detail;
-    case Full:
+    case Sqlite::Full:
         return QStringLiteral("le disque est plein") + detail;
-    case Perm:
+    case Sqlite::Perm:
         return QStringLiteral("l'accès est refusé") + detail;
-    case CantOpen:
+    case Sqlite::CantOpen:
         return QStringLiteral("le fichier ne peut être ni ouvert ni créé (dossier en lecture seule ?)") +
                detail;
     default:
@@ -262,11 +264,11 @@ HistoryStore::Opened HistoryStore::prepare()
 HistoryStore::Opened HistoryStore::failure(const QSqlError& error)
 {
     switch (sqliteCode(error)) {
-    case Corrupt:
-    case NotADatabase:
+    case Sqlite::Corrupt:
+    case Sqlite::NotADatabase:
         return Opened::Damaged;
-    case Busy:
-    case Locked:
+    case Sqlite::Busy:
+    case Sqlite::Locked:
         return Opened::Busy;
     default:
         cannotWrite(error);
@@ -363,7 +365,7 @@ bool HistoryStore::insertRate(const RateReading& rate)
 void HistoryStore::writeFailed(const QSqlError& error)
 {
     const int code = sqliteCode(error);
-    if (code != Busy && code != Locked)
+    if (code != Sqlite::Busy && code != Sqlite::Locked)
         cannotWrite(error);
     else
         qDebug() << "HistoryStore :" << m_path << error.text();
