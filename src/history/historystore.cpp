@@ -432,8 +432,10 @@ QVector<LineReading> HistoryStore::readings()
         }
     }
     // Those still waiting for the file are the newest of their time.
-    result = QVector<LineReading>(m_pendingReadings.rbegin(), m_pendingReadings.rend()) + result;
-    newestFirst(result);
+    if (!m_pendingReadings.isEmpty()) {
+        result = QVector<LineReading>(m_pendingReadings.rbegin(), m_pendingReadings.rend()) + result;
+        newestFirst(result);
+    }
     return result;
 }
 
@@ -448,8 +450,10 @@ QVector<RateReading> HistoryStore::rates()
                 result.append({QDateTime::fromSecsSinceEpoch(query.value(0).toLongLong()),
                                query.value(1).toLongLong(), query.value(2).toLongLong()});
     }
-    result = QVector<RateReading>(m_pendingRates.rbegin(), m_pendingRates.rend()) + result;
-    newestFirst(result);
+    if (!m_pendingRates.isEmpty()) {
+        result = QVector<RateReading>(m_pendingRates.rbegin(), m_pendingRates.rend()) + result;
+        newestFirst(result);
+    }
     return result;
 }
 
