@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <thread>
 
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -220,27 +222,32 @@ private slots:
         SingleInstance probe(m_settings, m_run.path());
         HalfStarted first(probe.lockPath());
         QVERIFY(first.locked());
-        std::atomic<int> role{-1};
-        std::thread second([&] {
-            SingleInstance instance(m_settings, m_run.path());
-            role = int(instance.claim());
-        });
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        // Bound but not listening yet: the socket is there and refuses.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         const QByteArray native = QFile::encodeName(probe.socketPath());
         std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
         QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        std::atomic<int> role{-1};
+        std::thread second([&] {
+            SingleInstance instance(m_settings, m_run.path());
+            role = int(instance.claim());
+        });
+        const auto finish = qScopeGuard([&] {
+            second.join();
+            ::close(fd);
+        });
         QCOMPARE(::listen(fd, 4), 0);
+        pollfd waiting{fd, POLLIN, 0};
+        QCOMPARE(::poll(&waiting, 1, 30000), 1);
         const int peer = ::accept(fd, nullptr, nullptr);
         QVERIFY(peer >= 0);
         char request[16] = {};
-        QCOMPARE(::read(peer, request, sizeof request), ssize_t(5));
-        QCOMPARE(QByteArray(request), QByteArray("show\n"));
-        second.join();
-        QCOMPARE(role.load(), int(SingleInstance::Role::Second));
+        const ssize_t got = ::read(peer, request, sizeof request);
         ::close(peer);
-        ::close(fd);
+        QCOMPARE(QByteArray(request, int(std::max<ssize_t>(got, 0))), QByteArray("show\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(role.load(), int(SingleInstance::Role::Second), 30000);
     }
 
     // However the user left the window, another start brings it back, normal and in front,
