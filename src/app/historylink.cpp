@@ -21,19 +21,47 @@ extern "C" void tavlinOpenHistoryWindow(QWidget* parent, void (*beforeFirstShow)
 
 namespace {
 
-// The store, with its one warning when a damaged file had to be set aside.
+// The store, with its warnings, each said once. Queued: the store is never re-entered from
+// the alert's own event loop.
 HistoryStore& store()
 {
     HistoryStore& history = HistoryStore::shared();
     static bool warned = false;
     if (!warned) {
         warned = true;
-        QObject::connect(&history, &HistoryStore::setAside, &history, [](const QString& asideName) {
-            AlertFormImpl::alert(nullptr,
-                                 QStringLiteral("L'historique de la ligne était illisible : il a été mis "
-                                                "de côté sous le nom<BR>") +
-                                     asideName + QStringLiteral("<BR>et un nouvel historique commence."));
-        });
+        const auto queued = Qt::QueuedConnection;
+        QObject::connect(
+            &history, &HistoryStore::setAside, &history,
+            [](const QString& asideName) {
+                AlertFormImpl::alert(nullptr,
+                                     QStringLiteral("L'historique de la ligne était illisible : il a été mis "
+                                                    "de côté sous le nom<BR>") +
+                                         asideName.toHtmlEscaped() +
+                                         QStringLiteral("<BR>et un nouvel historique commence."));
+            },
+            queued);
+        QObject::connect(
+            &history, &HistoryStore::unwritable, &history,
+            [](const QString& path, const QString& reason) {
+                AlertFormImpl::alert(
+                    nullptr, QStringLiteral("L'historique de la ligne ne peut pas être enregistré "
+                                            "dans<BR>") +
+                                 path.toHtmlEscaped() + QStringLiteral("<BR>: ") + reason.toHtmlEscaped() +
+                                 QStringLiteral(".<BR>Les relevés sont gardés jusqu'à la "
+                                                "fermeture de Tavlin et enregistrés dès que "
+                                                "possible."));
+            },
+            queued);
+        QObject::connect(
+            &history, &HistoryStore::newerSchema, &history,
+            [](const QString& path) {
+                AlertFormImpl::alert(nullptr,
+                                     QStringLiteral("L'historique de la ligne<BR>") + path.toHtmlEscaped() +
+                                         QStringLiteral("<BR>vient d'une version plus récente de Tavlin : "
+                                                        "il est affiché sans être modifié, et les relevés "
+                                                        "de cette session n'y sont pas enregistrés."));
+            },
+            queued);
     }
     return history;
 }

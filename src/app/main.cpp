@@ -1,3 +1,4 @@
+#include "app/singleinstance.h"
 #include "app/startup.h"
 #include "widgets/browser.h"
 
@@ -7,6 +8,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Tavlin"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavlin"));
+    // Before anything heavy: a second start on the same settings only brings the first one's
+    // window back.
+    SingleInstance instance;
+    if (instance.claim() == SingleInstance::Role::Second)
+        return 0;
     QApplication app(argc, argv);
     // The main window may be hidden in the tray; only quit() ends the program.
     app.setQuitOnLastWindowClosed(false);
@@ -14,6 +20,9 @@ int main(int argc, char** argv)
     Browser::useDesktopCommand();
 
     Startup startup;
-    startup.showMainWindow();
+    QObject::connect(&instance, &SingleInstance::showRequested, &instance,
+                     [&startup] { startup.bringBackMainWindow(); });
+    instance.serve();
+    startup.showMainWindow(app.arguments().contains(QStringLiteral("--autostart")));
     return app.exec();
 }

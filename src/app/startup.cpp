@@ -6,6 +6,7 @@
 #include "base/buildconstants.h"
 #include "base/settings.h"
 #include "base/settingsnotifier.h"
+#include "config/autostart.h"
 #include "mail/desktopnotifier.h"
 #include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
@@ -46,6 +47,7 @@ Startup::Startup()
         m_trayIcon->show();
         Settings::loadSecrets();
         TemporaryPage::removeLeftovers();
+        upgradeAutoStartEntry();
         m_desktopNotifier->probe();
     });
 }
@@ -154,13 +156,18 @@ void Startup::showUnreadMailInTray()
                      [tray, model] { tray->setMailStatus(model->unread(), model->failures()); });
 }
 
-void Startup::showMainWindow()
+void Startup::showMainWindow(bool atLogon)
 {
     // Without a tray a hidden window could never be reached again; the icon was just
     // created if the desktop had one.
     const bool inTray = m_trayIcon->systemTrayIcon() != nullptr;
-    if (Settings::boolean(Settings::Key::AutoStart) && inTray)
+    if (atLogon && Settings::boolean(Settings::Key::AutoStart) && inTray)
         m_mainWindow->hide();
     else
         m_mainWindow->show();
+}
+
+void Startup::bringBackMainWindow()
+{
+    TrayIcon::bringBack(m_mainWindow.get());
 }

@@ -22,8 +22,11 @@ public:
     Startup();
     ~Startup();
 
-    // Shows the main window, or keeps it hidden when the program starts with the session.
-    void showMainWindow();
+    // Shows the main window, or keeps it hidden in the tray when the session's autostart entry
+    // started the program (`atLogon`) and the user asked for that.
+    void showMainWindow(bool atLogon);
+    // Another start of the program: the window back, however it left, in front.
+    void bringBackMainWindow();
 
     MainFormImpl* mainWindow() const { return m_mainWindow.get(); }
     QMenu* trayMenu() const { return m_trayMenu.get(); }

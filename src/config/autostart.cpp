@@ -53,7 +53,7 @@ QByteArray entry(const QString& directory, const QString& program)
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=Tavlin\n"
-                                        "Exec=%1\n"
+                                        "Exec=%1 --autostart\n"
                                         "Path=%2\n"
                                         "Terminal=false\n"
                                         "X-GNOME-Autostart-enabled=true\n")
@@ -69,6 +69,29 @@ QString desktopExecValue(const QString& program)
     // Field codes are expanded inside quotes too, so a literal percent is always doubled.
     quoted.replace(QLatin1Char('%'), QLatin1String("%%"));
     return escapeString(quoted);
+}
+
+void upgradeAutoStartEntry()
+{
+    QFile in(autoStartFile());
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QList<QByteArray> lines = in.readAll().split('\n');
+    in.close();
+    bool changed = false;
+    for (QByteArray& line : lines) {
+        if (line.startsWith("Exec=") && !line.endsWith(" --autostart")) {
+            line += " --autostart";
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    QSaveFile out(autoStartFile());
+    if (out.open(QIODevice::WriteOnly)) {
+        out.write(lines.join('\n'));
+        out.commit();
+    }
 }
 
 QString autoStartFile()

@@ -24,7 +24,9 @@ ArchiveImport importArchives(HistoryStore& store, const QStringList& folders, co
                 ++result.added;
         }
     }
-    store.commit();
+    result.committed = store.commit();
+    if (!result.committed)
+        result.added = 0;
     if (result.skipped > 0)
         qDebug() << "HistoryImport :" << result.skipped << "archive(s) illisible(s) ignorée(s)";
     return result;
@@ -35,6 +37,7 @@ ArchiveImport importArchivesOnce(HistoryStore& store, const QStringList& folders
     if (!store.isUsable() || store.archivesImported())
         return {};
     const ArchiveImport result = importArchives(store, folders, format);
-    store.setArchivesImported();
+    if (result.committed)
+        store.setArchivesImported();
     return result;
 }

@@ -22,6 +22,7 @@ struct ArchiveImport
 {
     int added = 0;
     int skipped = 0; // files that did not parse
+    bool committed = false; // false: the store took none of them
 };
 
 // Adds each archive of `folders` once, keyed by its file name (one per day): a day archived in
@@ -29,6 +30,7 @@ struct ArchiveImport
 ArchiveImport importArchives(HistoryStore& store, const QStringList& folders, const ArchiveFormat& format);
 
 // The same, the first time only: later calls add nothing, so the archives the program keeps
-// writing never double the readings it records itself.
+// writing never double the readings it records itself. An import the store did not take is
+// tried again next time.
 ArchiveImport importArchivesOnce(HistoryStore& store, const QStringList& folders,
                                  const ArchiveFormat& format);

@@ -4,12 +4,17 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVector>
 
 // Every reading of the line and every rate test, kept in one SQLite file of the user's data
-// folder. Opened at first use; a file that cannot be opened or is damaged is renamed aside with
-// the date and a new store is started, which setAside() reports once.
+// folder. Opened at first use. Only a file SQLite finds damaged is renamed aside with the date
+// and a new store started, which setAside() reports once. A file another program holds locked
+// is waited for a while and tried again at the next reading; one that cannot be written
+// (read-only, disk full) is left as it is and reported once by unwritable(); one written by a
+// newer program is only read, reported by newerSchema(). Meanwhile readings stay in memory,
+// are shown with the stored ones and written as soon as the file takes them.
 class HistoryStore : public QObject
 {
     Q_OBJECT
@@ -33,11 +38,15 @@ public:
     bool addArchived(const LineReading& reading, const QString& source);
     // Readings of one import go in together.
     bool transaction();
+    // False when the file did not take them: nothing of the transaction stays.
     bool commit();
 
     // Whether the archive files were already taken in; set once they were.
     bool archivesImported();
-    void setArchivesImported();
+    bool setArchivesImported();
+
+    // The version of the file's layout this program writes (PRAGMA user_version).
+    static constexpr int schemaVersion = 1;
 
 public:
     void record(const LineReading& reading);
@@ -46,16 +55,38 @@ public:
 signals:
     // The damaged file now has the name `asideName`.
     void setAside(const QString& asideName);
+    // The file cannot take readings, for `reason` (French, for the user).
+    void unwritable(const QString& path, const QString& reason);
+    // The file was written by a newer version of the program: read, never written.
+    void newerSchema(const QString& path);
 
 private:
+    enum class Opened { Yes, Damaged, Busy, Failed };
+    enum class Mode { ReadWrite, ReadOnly, AsItStands };
+
     bool open();
-    bool openFile();
+    Opened openFile(Mode mode);
+    Opened prepare();
+    Opened failure(const QSqlError& error);
+    void setFileAside();
     void closeFile();
-    bool insertReading(const LineReading& reading, const QString& source);
+    void cannotWrite(const QSqlError& error);
+    bool writable();
+    void flush();
+    void writeFailed(const QSqlError& error);
+    int insertReading(const LineReading& reading, const QString& source);
+    bool insertRate(const RateReading& rate);
 
     QString m_path;
     QString m_connection;
     QSqlDatabase m_db;
-    bool m_tried = false;
-    bool m_usable = false;
+    bool m_open = false;
+    bool m_readOnly = false;
+    bool m_asideTried = false;
+    bool m_unwritableSaid = false;
+    bool m_newerSaid = false;
+    bool m_inTransaction = false;
+    bool m_transactionFailed = false;
+    QVector<LineReading> m_pendingReadings;
+    QVector<RateReading> m_pendingRates;
 };

@@ -222,7 +222,7 @@ private slots:
     {
         Settings::setValue(Settings::Key::AutoStart, true);
         Startup startup;
-        startup.showMainWindow();
+        startup.showMainWindow(true);
         QVERIFY(!startup.mainWindow()->isVisible());
         QVERIFY(transfersIdle(startup.mainWindow()));
         QCOMPARE(versionRequests(), 0);
@@ -235,7 +235,7 @@ private slots:
         Settings::setValue(Settings::Key::AutoStart, true);
         TrayProbe::setOverride(0);
         Startup startup;
-        startup.showMainWindow();
+        startup.showMainWindow(true);
         QVERIFY(startup.mainWindow()->isVisible());
         ui<MyButton>(startup.mainWindow(), "mpIconifyButton")->clicked();
         QVERIFY(startup.mainWindow()->isVisible());

@@ -140,6 +140,39 @@ void ConfigTest::autoStartFollowsBox()
     QVERIFY(!settings.contains(QStringLiteral("/Microsoft/Windows/CurrentVersion/Run/Tavlin")));
 }
 
+// An entry of an earlier version names no argument: its logon start would show the window.
+void ConfigTest::autoStartEntryUpgraded_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray head = "[Desktop Entry]\nType=Application\nName=Tavlin\n";
+    const QByteArray tail = "\nPath=/home/jean/mes programmes\nTerminal=false\n";
+    QTest::newRow("earlier entry") << head + "Exec=\"/home/jean/mes programmes/tavlin\"" + tail
+                                   << head + "Exec=\"/home/jean/mes programmes/tavlin\" --autostart" + tail;
+    QTest::newRow("current entry") << head + "Exec=\"/usr/bin/tavlin\" --autostart" + tail
+                                   << head + "Exec=\"/usr/bin/tavlin\" --autostart" + tail;
+    QTest::newRow("no entry") << QByteArray() << QByteArray();
+}
+
+void ConfigTest::autoStartEntryUpgraded()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFile::remove(autoStartFile());
+    if (!before.isEmpty()) {
+        QVERIFY(QDir().mkpath(QFileInfo(autoStartFile()).absolutePath()));
+        QFile file(autoStartFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    upgradeAutoStartEntry();
+    QFile file(autoStartFile());
+    QCOMPARE(file.exists(), !after.isEmpty());
+    if (file.open(QIODevice::ReadOnly))
+        QCOMPARE(file.readAll(), after);
+    QFile::remove(autoStartFile());
+}
+
 void ConfigTest::autoStartEntry_data()
 {
     QTest::addColumn<QString>("directory");
@@ -171,7 +204,7 @@ void ConfigTest::autoStartEntry()
     const QString program =
         cwd + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QCOMPARE(DesktopEntry::execArguments(DesktopEntry::value(contents, QStringLiteral("Exec"))),
-             QStringList{program});
+             (QStringList{program, QStringLiteral("--autostart")}));
     QCOMPARE(DesktopEntry::unescapeString(DesktopEntry::value(contents, QStringLiteral("Path"))), cwd);
     QCOMPARE(DesktopEntry::value(contents, QStringLiteral("Type")), QStringLiteral("Application"));
     QCOMPARE(DesktopEntry::value(contents, QStringLiteral("Name")), QStringLiteral("Tavlin"));

@@ -71,6 +71,8 @@ private slots:
     void autoStartFollowsBox();
     void autoStartEntry_data();
     void autoStartEntry();
+    void autoStartEntryUpgraded_data();
+    void autoStartEntryUpgraded();
     void execParserRejectsMalformed_data();
     void execParserRejectsMalformed();
 };

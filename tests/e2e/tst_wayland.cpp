@@ -34,7 +34,7 @@ private slots:
     void windows()
     {
         Startup startup;
-        startup.showMainWindow();
+        startup.showMainWindow(false);
         MainFormImpl* main = startup.mainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(main, 10000));
         QCOMPARE(main->size(), QSize(338, 273));

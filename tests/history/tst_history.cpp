@@ -1,37 +1,16 @@
 #include "tst_history.h"
 
-#include "common/fixtures.h"
-#include "history/historyimport.h"
-#include "history/historystore.h"
 #include "history/historyview.h"
+#include "historysamples.h"
 #include "line/featurespage.h"
-#include "line/linereading.h"
 
-#include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
 
 Q_DECLARE_METATYPE(LineReading)
 
+using namespace HistorySamples;
+
 namespace {
-
-const QDateTime noon(QDate(2026, 12, 5), QTime(12, 0));
-
-LineReading reading(const QDateTime& time, std::optional<int> down, std::optional<int> up,
-                    std::optional<double> margin, std::optional<double> attenuation)
-{
-    LineReading r;
-    r.time = time;
-    r.offer = QStringLiteral("Freebox dégroupée");
-    r.lengthMeters = 1850;
-    r.attenuationDb = attenuation;
-    r.syncState = QStringLiteral("synchronisé");
-    r.downKbits = down;
-    r.upKbits = up;
-    r.noiseMarginDb = margin;
-    return r;
-}
 
 void compareReadings(const LineReading& actual, const LineReading& expected)
 {
@@ -52,24 +31,6 @@ QString readLatin1(const QString& path)
         qFatal("missing fixture %s", qPrintable(path));
     return QString::fromLatin1(file.readAll());
 }
-
-QString templatePath()
-{
-    return fixturePath(QStringLiteral("../../assets/archive/template.html"));
-}
-
-// An archive folder as the program keeps it: the template beside the dated files.
-void makeArchiveFolder(const QString& folder, const QStringList& names)
-{
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::copy(templatePath(), folder + QStringLiteral("/template.html")));
-    for (const QString& name : names)
-        QVERIFY(
-            QFile::copy(fixturePath(QStringLiteral("history/") + name), folder + QLatin1Char('/') + name));
-}
-
-const ArchiveFormat archiveFormat{[](const QString& name) { return archiveDate(name).has_value(); },
-                                  &readArchiveFile};
 
 } // namespace
 
@@ -137,6 +98,9 @@ void HistoryTest::damagedStoreSetAside_data()
     QTest::newRow("damaged pages") << damaged.readAll();
     QTest::newRow("not a database")
         << QByteArray("Ceci n'est pas une base SQLite, mais un texte assez long.\n").repeated(40);
+    const QByteArray whole = storedHistory(200);
+    QTest::newRow("cut inside its header") << whole.left(60);
+    QTest::newRow("cut after its first pages") << whole.left(whole.size() / 2);
 }
 
 void HistoryTest::damagedStoreSetAside()

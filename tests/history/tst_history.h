@@ -16,12 +16,18 @@ private slots:
     void storeOwnerOnly();
     void damagedStoreSetAside_data();
     void damagedStoreSetAside();
+    void storeFileFaults_data();
+    void storeFileFaults();
+    void lockedStoreKeepsReadings_data();
+    void lockedStoreKeepsReadings();
+    void readOnlyFolderWrittenLater();
 
     void pageReading_data();
     void pageReading();
     void archiveReading_data();
     void archiveReading();
     void importOnce();
+    void importMarkedOnlyWhenCommitted();
 
     void tableCells_data();
     void tableCells();

@@ -142,7 +142,8 @@ private slots:
         const QString program =
             bin() + QLatin1Char('/') + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         QCOMPARE(Installation::programFile(), program);
-        QVERIFY2(entry.contains(QStringLiteral("\nExec=") + desktopExecValue(program) + QLatin1Char('\n')),
+        QVERIFY2(entry.contains(QStringLiteral("\nExec=") + desktopExecValue(program) +
+                                       QStringLiteral(" --autostart\n")),
                  qPrintable(entry));
         QVERIFY2(entry.contains(QStringLiteral("\nPath=") + bin() + QLatin1Char('\n')), qPrintable(entry));
         setAutoStart(false);
