@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "widgets/browser.h"
+#include "widgets/frenchtoolkit.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The main window may be hidden in the tray; only quit() ends the program.
     app.setQuitOnLastWindowClosed(false);
+    FrenchToolkit::install();
     // Its exit status tells when no browser could open a page; the toolkit's own call cannot.
     Browser::useDesktopCommand();
 
