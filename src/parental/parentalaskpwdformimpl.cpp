@@ -49,7 +49,8 @@ void ParentalAskPwdFormImpl::checkPassword()
 
 void ParentalAskPwdFormImpl::retrievePassword()
 {
-    AlertFormImpl::alert(this, reminderText(Settings::string(Settings::Key::ParentalPassphrase)), Qt::WindowModal);
+    AlertFormImpl::alert(this, reminderText(Settings::string(Settings::Key::ParentalPassphrase)),
+                         Qt::WindowModal);
 }
 
 #include "moc_parentalaskpwdformimpl.cpp"

@@ -1,8 +1,8 @@
 #include "widgets/alertformimpl.h"
 
 #include "widgets/frameless.h"
-#include "widgets/mybutton.h"
 #include "widgets/modal.h"
+#include "widgets/mybutton.h"
 #include "widgets/skin.h"
 
 AlertFormImpl::AlertFormImpl(QWidget* parent, const QString& text, Kind kind) : QDialog(parent), m_kind(kind)

@@ -17,10 +17,10 @@ bool install()
         return true;
     auto* loaded = new QTranslator(QCoreApplication::instance());
     // The locale is named, not taken from the system: an English desktop gets French too.
-    if (!loaded->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (!loaded->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         qCWarning(lcFrenchToolkit) << "Traductions françaises de Qt introuvables dans"
-                            << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+                                   << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
         delete loaded;
         return false;
     }

@@ -13,7 +13,8 @@ void reportTo(QWidget* parent)
     QObject::connect(
         SettingsNotifier::instance(), &SettingsNotifier::writeFailed, parent,
         [parent](const QString& reason) {
-            AlertFormImpl::alert(parent, QStringLiteral("Les réglages n'ont pas pu être enregistrés : ") + reason);
+            AlertFormImpl::alert(parent,
+                                 QStringLiteral("Les réglages n'ont pas pu être enregistrés : ") + reason);
         },
         Qt::QueuedConnection);
 }

@@ -162,7 +162,8 @@ void TestAccessibility::everyWindow_data()
     QTest::newRow("invoices") << build<InvoicesFormImpl>() << QStringLiteral("Tavlin - Vos Factures")
                               << QStringList{"mpQuitButton", "mpInvoicesList", "mpDetailButton",
                                              "mpChanEdit"};
-    QTest::newRow("configuration") << build<ConfigurationFormImpl>() << QStringLiteral("Tavlin - Configuration")
+    QTest::newRow("configuration") << build<ConfigurationFormImpl>()
+                                   << QStringLiteral("Tavlin - Configuration")
                                    << QStringList{"mpConnectionButton", "mpOptionsButton", "mpProxyButton",
                                                   "mpLoginText",        "mpPasswordText",  "mpOKButton",
                                                   "mpCancelButton"};
@@ -170,8 +171,11 @@ void TestAccessibility::everyWindow_data()
                              << QStringList{"mpQuitButton",  "mpLinePageButton", "mpRatePageButton",
                                             "mpMonthButton", "mpYearButton",     "mpAllButton",
                                             "mpLineChart",   "mpLineTable",      "mpExportButton"};
-    QTest::newRow("activation") << build<ActivationFormImpl>() << QStringLiteral("Tavlin - Suivi d'activation") << QStringList{"mpQuitButton", "mpCopyButton"};
-    QTest::newRow("features") << build<FeaturesFormImpl>() << QStringLiteral("Tavlin - Caractéristiques de lignes")
+    QTest::newRow("activation") << build<ActivationFormImpl>()
+                                << QStringLiteral("Tavlin - Suivi d'activation")
+                                << QStringList{"mpQuitButton", "mpCopyButton"};
+    QTest::newRow("features") << build<FeaturesFormImpl>()
+                              << QStringLiteral("Tavlin - Caractéristiques de lignes")
                               << QStringList{"mpQuitButton", "mpFeaturesEdit", "mpHistoryButton",
                                              "mpCopyButton"};
     QTest::newRow("add mailbox") << build<AddEmailFormImpl>() << QStringLiteral("Ajouter un e-mail")
@@ -183,18 +187,22 @@ void TestAccessibility::everyWindow_data()
     QTest::newRow("create mailbox") << build<NewEmailFormImpl>() << QStringLiteral("Créer une adresse e-mail")
                                     << QStringList{"mpEmailEdit", "mpPasswordEdit", "mpConfirmPwdEdit",
                                                    "mpCreateButton", "mpCloseButton"};
-    QTest::newRow("notifier") << build<NotifierFormImpl>() << QStringLiteral("Nouveaux e-mails") << QStringList{"mpQuitButton", "mpInfoBrowser"};
-    QTest::newRow("network news") << build<NetworkInformationFormImpl>() << QStringLiteral("Tavlin - Réseaux Free") << QStringList{"mpQuitButton"};
-    QTest::newRow("parental password") << build<ParentalAskPwdFormImpl>() << QStringLiteral("Tavlin - Contrôle parental")
-                                       << QStringList{"mpQuitButton", "mpPasswordText", "mpForgetButton",
-                                                      "mpAcceptButton", "mpCancelButton"};
+    QTest::newRow("notifier") << build<NotifierFormImpl>() << QStringLiteral("Nouveaux e-mails")
+                              << QStringList{"mpQuitButton", "mpInfoBrowser"};
+    QTest::newRow("network news") << build<NetworkInformationFormImpl>()
+                                  << QStringLiteral("Tavlin - Réseaux Free") << QStringList{"mpQuitButton"};
+    QTest::newRow("parental password")
+        << build<ParentalAskPwdFormImpl>() << QStringLiteral("Tavlin - Contrôle parental")
+        << QStringList{"mpQuitButton", "mpPasswordText", "mpForgetButton", "mpAcceptButton",
+                       "mpCancelButton"};
     QTest::newRow("parental") << build<ParentalFormImpl>() << QStringLiteral("Tavlin - Contrôle parental")
                               << QStringList{"mpQuitButton", "mpHistoryList", "mpClearButton"};
     QTest::newRow("parental new password")
         << build<ParentalSetPwdFormImpl>() << QStringLiteral("Tavlin - Contrôle parental")
         << QStringList{"mpPasswordText", "mpConfirmText", "mpPassPhraseText", "mpAcceptButton",
                        "mpCancelButton"};
-    QTest::newRow("rate test") << build<RateFormImpl>() << QStringLiteral("Tavlin - Test du débit") << QStringList{"mpQuitButton", "mpStartButton"};
+    QTest::newRow("rate test") << build<RateFormImpl>() << QStringLiteral("Tavlin - Test du débit")
+                               << QStringList{"mpQuitButton", "mpStartButton"};
     QTest::newRow("telephony") << build<TelephonyFormImpl>() << QStringLiteral("Tavlin - Téléphonie")
                                << QStringList{"mpQuitButton",     "mpMessagesBrowser",  "mpDerangeChkBox",
                                               "mpAppSortEdit",    "mpTransRepChkBox",   "mpNonRepEdit",
@@ -209,11 +217,12 @@ void TestAccessibility::everyWindow_data()
                                               "mp6Button",    "mp7Button",     "mp8Button",    "mp9Button",
                                               "mp0Button",    "mp0004Button",  "mp0408Button", "mp0812Button",
                                               "mp1216Button", "mp1620Button",  "mp2024Button"};
-    QTest::newRow("alert") << Builder([] { return new AlertFormImpl(nullptr, QStringLiteral("Bonjour")); }) << QStringLiteral("Information")
-                           << QStringList{"mpOkButton"};
-    QTest::newRow("question")
-        << Builder([] { return new AlertFormImpl(nullptr, QStringLiteral("Supprimer ?"), AlertFormImpl::Kind::Question); })
-        << QStringLiteral("Question") << QStringList{"mpOkButton", "mpNoButton"};
+    QTest::newRow("alert") << Builder([] { return new AlertFormImpl(nullptr, QStringLiteral("Bonjour")); })
+                           << QStringLiteral("Information") << QStringList{"mpOkButton"};
+    QTest::newRow("question") << Builder([] {
+        return new AlertFormImpl(nullptr, QStringLiteral("Supprimer ?"), AlertFormImpl::Kind::Question);
+    }) << QStringLiteral("Question")
+                              << QStringList{"mpOkButton", "mpNoButton"};
 }
 
 // Every window carries the program's icon and one name; every skinned button is a named push
@@ -229,7 +238,8 @@ void TestAccessibility::everyWindow()
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(window->windowTitle(), caption);
     QVERIFY(QApplication::windowIcon().isNull()); // so that the icon is the window's own
-    QCOMPARE(window->windowIcon().pixmap(16).toImage(), Skin::pixmap(QStringLiteral("icon.png"), 1).toImage());
+    QCOMPARE(window->windowIcon().pixmap(16).toImage(),
+             Skin::pixmap(QStringLiteral("icon.png"), 1).toImage());
     QVERIFY(activate(window.get()));
     QVERIFY(QTest::qWaitFor([&] { return idle(window.get()); }, Timeout));
 

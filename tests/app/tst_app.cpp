@@ -21,10 +21,10 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QScopeGuard>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -87,9 +87,12 @@ private slots:
     {
         QTest::addColumn<QString>("breakage");
         QTest::addColumn<QString>("reason"); // %1 the file, %2 its folder
-        QTest::newRow("file is a folder") << "folder at file" << "%1 est un dossier";
-        QTest::newRow("folder is a file") << "file at folder" << "%2 n'est pas un dossier";
-        QTest::newRow("read-only file") << "read-only" << "le fichier %1 est en lecture seule";
+        QTest::newRow("file is a folder") << "folder at file"
+                                          << "%1 est un dossier";
+        QTest::newRow("folder is a file") << "file at folder"
+                                          << "%2 n'est pas un dossier";
+        QTest::newRow("read-only file") << "read-only"
+                                        << "le fichier %1 est en lecture seule";
     }
 
     void settingsWriteFailure()
@@ -128,8 +131,9 @@ private slots:
         Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("perdu"));
         Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("perdu aussi"));
         Settings::remove(Settings::Key::AccountLogin);
-        const QString expected = QStringLiteral("Les réglages n'ont pas pu être enregistrés : ") +
-                                 QString(reason).replace(QLatin1String("%1"), file).replace(QLatin1String("%2"), folder);
+        const QString expected =
+            QStringLiteral("Les réglages n'ont pas pu être enregistrés : ") +
+            QString(reason).replace(QLatin1String("%1"), file).replace(QLatin1String("%2"), folder);
         QTRY_COMPARE_WITH_TIMEOUT(recorder.texts, QStringList{expected}, 5000);
         QCoreApplication::processEvents();
         QCOMPARE(recorder.texts.size(), 1);

@@ -198,8 +198,8 @@ void MailTest::managerAsksBeforeRemoving_data()
                                  << QStringList{"alice", "carole"};
     QTest::newRow("Delete, no") << true << true << int(QDialog::Rejected) << QStringList{question}
                                 << QStringList{"alice", "bob", "carole"};
-    QTest::newRow("Delete, nothing selected") << true << false << int(QDialog::Accepted) << QStringList()
-                                              << QStringList{"alice", "bob", "carole"};
+    QTest::newRow("Delete, nothing selected")
+        << true << false << int(QDialog::Accepted) << QStringList() << QStringList{"alice", "bob", "carole"};
 }
 
 void MailTest::managerAsksBeforeRemoving()

@@ -183,9 +183,11 @@ void ParentalTest::blocksOnlyItself()
     click(ui<MyButton>(history, "mpClearButton"));
     QCOMPARE(m_modals->modalities, (QList<Qt::WindowModality>{Qt::WindowModal, Qt::WindowModal}));
     QCOMPARE(m_modals->texts.last(), QStringLiteral("Effacer les adresses tapées de Firefox ?"));
-    QCOMPARE(listed(ui<QListWidget>(history, "mpHistoryList")), QStringList{QStringLiteral("http://kept.example.org/")});
+    QCOMPARE(listed(ui<QListWidget>(history, "mpHistoryList")),
+             QStringList{QStringLiteral("http://kept.example.org/")});
     ParentalFormImpl reopened;
-    QCOMPARE(listed(ui<QListWidget>(reopened, "mpHistoryList")), QStringList{QStringLiteral("http://kept.example.org/")});
+    QCOMPARE(listed(ui<QListWidget>(reopened, "mpHistoryList")),
+             QStringList{QStringLiteral("http://kept.example.org/")});
 }
 
 void ParentalTest::askPassword()
@@ -218,7 +220,8 @@ void ParentalTest::reminder_data()
     const QString before = QStringLiteral(
         "Voici votre pense-bête qui vous aidera à retrouver votre mot de passe :<br>           <i>");
     QTest::newRow("plain") << "le nom du chat" << before + "le nom du chat</i>";
-    QTest::newRow("markup shown as typed") << "<b>gras</b> & co" << before + "&lt;b&gt;gras&lt;/b&gt; &amp; co</i>";
+    QTest::newRow("markup shown as typed")
+        << "<b>gras</b> & co" << before + "&lt;b&gt;gras&lt;/b&gt; &amp; co</i>";
     QTest::newRow("a lone less-than") << "chat < chien, 2 > 1" << before + "chat &lt; chien, 2 &gt; 1</i>";
     QTest::newRow("quotes") << "\"l'été\"" << before + "&quot;l'été&quot;</i>";
 }

@@ -7,9 +7,9 @@
 #include "mail/mailaccounts.h"
 #include "net/rawserver.h"
 #include "parental/parentalaskpwdformimpl.h"
-#include "widgets/windowopener.h"
 #include "tlsfront.h"
 #include "widgets/mybutton.h"
+#include "widgets/windowopener.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -7,9 +7,9 @@
 #include "widgets/skin.h"
 
 #include <QAccessible>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -563,8 +563,9 @@ private slots:
                     return;
                 }
                 if (key == QLatin1String("oui") || key == QLatin1String("non"))
-                    QTest::mouseClick(ui<MyButton>(question, key == QLatin1String("oui") ? "mpOkButton" : "mpNoButton"),
-                                      Qt::LeftButton, {}, QPoint(3, 3));
+                    QTest::mouseClick(
+                        ui<MyButton>(question, key == QLatin1String("oui") ? "mpOkButton" : "mpNoButton"),
+                        Qt::LeftButton, {}, QPoint(3, 3));
                 else if (key == QLatin1String("escape"))
                     QTest::keyClick(question, Qt::Key_Escape);
                 else if (key == QLatin1String("return"))
@@ -653,7 +654,8 @@ private slots:
         for (const QAction* action : menu->actions())
             if (!action->isSeparator())
                 texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
-        QVERIFY2(texts.contains(QStringLiteral("Couper")) && texts.contains(QStringLiteral("Tout sélectionner")),
+        QVERIFY2(texts.contains(QStringLiteral("Couper")) &&
+                     texts.contains(QStringLiteral("Tout sélectionner")),
                  qPrintable(texts.join(QLatin1Char('|'))));
         QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
         QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));

@@ -58,8 +58,8 @@ QImage aboutBackground()
     return img;
 }
 
-// Alert (and the question that asks before something is deleted): a badge at the left, white text on an even dark area
-// (mpMsgLabel 87, 11, 365 x 60), the OK button (200, 91) below.
+// Alert (and the question that asks before something is deleted): a badge at the left, white text on an even
+// dark area (mpMsgLabel 87, 11, 365 x 60), the OK button (200, 91) below.
 QImage messageBackground(const QString& badge, const QString& caption)
 {
     const QSize size(480, 124);
@@ -172,7 +172,8 @@ void registerDialogs(Registry& r)
         return textButton(reg.get("input_fond.png"), {149, 91}, {78, 21}, QStringLiteral("Oui"));
     });
     r.add("input_non.png", [](Registry& reg) {
-        return textButton(reg.get("input_fond.png"), {253, 91}, {78, 21}, QStringLiteral("Non"), Face::Secondary);
+        return textButton(reg.get("input_fond.png"), {253, 91}, {78, 21}, QStringLiteral("Non"),
+                          Face::Secondary);
     });
 
     for (int page = 0; page < 4; ++page)
