@@ -3,7 +3,7 @@
 set -e
 
 PACKAGES="build-essential cmake ninja-build ccache lld pkg-config chromium
-qt6-base-dev qt6-base-dev-tools libgl-dev libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
+qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
 libhttp-parser-dev
 fonts-dejavu-core
 xvfb xauth xdotool x11-utils trayer dbus-daemon libxcb1-dev libxcb-xfixes0-dev

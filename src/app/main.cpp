@@ -1,6 +1,7 @@
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "widgets/browser.h"
+#include "widgets/frenchtoolkit.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The main window may be hidden in the tray; only quit() ends the program.
     app.setQuitOnLastWindowClosed(false);
+    FrenchToolkit::install();
     // Its exit status tells when no browser could open a page; the toolkit's own call cannot.
     Browser::useDesktopCommand();
 

@@ -226,7 +226,8 @@ void MainFormImpl::showParentalControl()
         Modal::exec(&dialog);
         return;
     }
-    (new ParentalAskPwdFormImpl(this))->show();
+    // Raised and focused, also when opened from the tray: the password is typed at once.
+    WindowOpener::open<ParentalAskPwdFormImpl>(this);
 }
 
 QString MainFormImpl::mailBoxLogin(int index)

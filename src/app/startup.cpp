@@ -15,6 +15,7 @@
 #include "mail/unreadmail.h"
 #include "mail/webmail.h"
 #include "mail/webmailpage.h"
+#include "widgets/settingsfailure.h"
 #include "widgets/skin.h"
 
 #include <QMenu>
@@ -26,6 +27,7 @@ Startup::Startup()
     Settings::secureStore();
     Skin::registerCollection();
     m_mainWindow = std::make_unique<MainFormImpl>();
+    SettingsFailure::reportTo(m_mainWindow.get());
 
     createMailChecker();
 

@@ -33,6 +33,18 @@ void fillMailMenu(QMenu* mailMenu, MainFormImpl* mainWindow)
     }
 }
 
+// The entry under the pointer or the keyboard: white on the artwork's deep blue (a contrast of
+// about 7:1), where the style alone would draw its light text on the menus' light picture. The
+// entries keep the places the style gave them: 22 pixels high, text `left` pixels in.
+QString entries(int left)
+{
+    return QStringLiteral(
+               " QMenu::item { color: #16243d; background: transparent; padding: 4px 16px 4px %1px; }"
+               " QMenu::item:selected { color: #ffffff; background-color: #1a4fa8; }"
+               " QMenu::item:disabled { color: #7a869a; }")
+        .arg(left);
+}
+
 } // namespace
 
 void buildTrayMenus(QMenu* trayMenu, QMenu* mailMenu, MainFormImpl* mainWindow)
@@ -43,15 +55,18 @@ void buildTrayMenus(QMenu* trayMenu, QMenu* mailMenu, MainFormImpl* mainWindow)
         QObject::connect(menu, &QMenu::aboutToShow, mailMenu,
                          [mailMenu, mainWindow] { fillMailMenu(mailMenu, mainWindow); });
     mailMenu->setStyleSheet(QStringLiteral("QMenu { background-image: url(:/skin/sous_menu_systray.png);"
-                                           " background-repeat: repeat-y; }"));
+                                           " background-repeat: repeat-y; }") +
+                            entries(7));
     // The picture keeps its logo at the bottom; a menu taller than it continues its band and
     // its light area above.
-    trayMenu->setStyleSheet(QStringLiteral(
-        "QMenu { background-image: url(:/skin/menu_systray.png); background-repeat: no-repeat;"
-        " background-position: bottom left; background-color: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0,"
-        " stop: 0 #4d6691, stop: 0.006 #15408e, stop: 0.152 #2c78de, stop: 0.153 #0f2c63, stop: 0.158 "
-        "#0f2c63,"
-        " stop: 0.159 #f6f8fc, stop: 0.994 #f6f8fc, stop: 1 #4d6691); }"));
+    trayMenu->setStyleSheet(
+        QStringLiteral(
+            "QMenu { background-image: url(:/skin/menu_systray.png); background-repeat: no-repeat;"
+            " background-position: bottom left; background-color: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 0,"
+            " stop: 0 #4d6691, stop: 0.006 #15408e, stop: 0.152 #2c78de, stop: 0.153 #0f2c63, stop: 0.158 "
+            "#0f2c63,"
+            " stop: 0.159 #f6f8fc, stop: 0.994 #f6f8fc, stop: 1 #4d6691); }") +
+        entries(17));
     // The artwork is drawn for menus exactly this wide.
     mailMenu->setFixedWidth(183);
     trayMenu->setFixedWidth(183);

@@ -39,10 +39,45 @@ bool contains(const QString& key)
     return QSettings().contains(key);
 }
 
+namespace {
+
+// Why the file could not be written, for the user: QSettings only says that it could not.
+QString writeFailure(const QSettings& store)
+{
+    const QFileInfo file(store.fileName());
+    const QFileInfo folder(file.absolutePath());
+    if (store.status() == QSettings::FormatError)
+        return QStringLiteral("le fichier %1 est illisible").arg(file.filePath());
+    if (folder.exists() && !folder.isDir())
+        return QStringLiteral("%1 n'est pas un dossier").arg(folder.filePath());
+    if (file.isDir())
+        return QStringLiteral("%1 est un dossier").arg(file.filePath());
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("le fichier %1 est en lecture seule").arg(file.filePath());
+    if (!folder.exists() || !folder.isWritable())
+        return QStringLiteral("le dossier %1 n'est pas accessible en écriture").arg(folder.filePath());
+    return QStringLiteral("l'écriture de %1 a échoué").arg(file.filePath());
+}
+
+// Written at once rather than when the temporary store goes, so that a failure is seen.
+void reportWrite(QSettings& store)
+{
+    static bool failing = false;
+    store.sync();
+    const bool failed = store.status() != QSettings::NoError;
+    if (failed && !failing && QCoreApplication::instance())
+        emit SettingsNotifier::instance()->writeFailed(writeFailure(store));
+    failing = failed;
+}
+
+} // namespace
+
 // Qt rewrites the file keeping its permissions, so the owner-only mode set at start holds.
 void setValue(const QString& key, const QVariant& value)
 {
-    QSettings().setValue(key, value);
+    QSettings store;
+    store.setValue(key, value);
+    reportWrite(store);
     notifyChange(key);
 }
 
@@ -56,7 +91,9 @@ void remove(const QString& key)
 {
     if (isSecret(key))
         forgetPassword(key);
-    QSettings().remove(key);
+    QSettings store;
+    store.remove(key);
+    reportWrite(store);
     notifyChange(key);
 }
 

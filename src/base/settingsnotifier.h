@@ -16,6 +16,9 @@ signals:
     void changed(const QString& key);
     // Every password that could be read is in memory (also after a reload).
     void secretsLoaded();
+    // A change could not be written to the settings file, `reason` in French. Sent once until a
+    // write goes through again, so that one cause is told once however many changes it costs.
+    void writeFailed(const QString& reason);
 
 private:
     using QObject::QObject;

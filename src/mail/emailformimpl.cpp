@@ -6,12 +6,14 @@
 #include "mail/newemailformimpl.h"
 #include "mail/unreadmail.h"
 #include "mail/webmail.h"
+#include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
 #include "widgets/listreturn.h"
 #include "widgets/modal.h"
 
 #include <QEvent>
 #include <QMenu>
+#include <QShortcut>
 #include <QStyle>
 
 EmailFormImpl::EmailFormImpl(QWidget*) : QDialog(nullptr)
@@ -30,6 +32,9 @@ EmailFormImpl::EmailFormImpl(QWidget*) : QDialog(nullptr)
                       m_ui.mpEmailAccountList->viewport()->mapToGlobal(pos));
     });
     openItemsOnReturn(m_ui.mpEmailAccountList);
+    auto* remove = new QShortcut(QKeySequence::Delete, m_ui.mpEmailAccountList);
+    remove->setContext(Qt::WidgetShortcut);
+    connect(remove, &QShortcut::activated, this, &EmailFormImpl::removeEmailAccount);
     Frameless::setupWindow(this, QStringLiteral("email_fond.png"), true);
 }
 
@@ -143,12 +148,16 @@ void EmailFormImpl::showPopupMenu(QListWidgetItem* item, const QPoint& pos)
 void EmailFormImpl::removeEmailAccount()
 {
     QListWidgetItem* item = m_ui.mpEmailAccountList->currentItem();
-    if (!item)
+    if (!item || !item->isSelected())
         return;
     const QString login = item->data(Qt::UserRole).toString();
+    if (!AlertFormImpl::ask(this, QStringLiteral("Supprimer la boîte %1 ?").arg(item->text())))
+        return;
+    // The list is read again rather than the item deleted: it may have followed the store
+    // while the question was up.
     m_passwords.remove(login);
-    delete item;
     MailAccounts::remove(login);
+    reload();
 }
 
 #include "moc_emailformimpl.cpp"

@@ -4,11 +4,11 @@
 #include "parental/parentalformimpl.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
-#include "widgets/modal.h"
+#include "widgets/windowopener.h"
 
-#include <QPointer>
-
-ParentalAskPwdFormImpl::ParentalAskPwdFormImpl(QWidget* parent) : QDialog(parent)
+// Top-level and modeless whatever the caller passes: parental control holds up no other window
+// (the tray menu, the main window, the other services) while it waits for its password.
+ParentalAskPwdFormImpl::ParentalAskPwdFormImpl(QWidget*) : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("ParentalAskPwdFormImpl"));
     m_ui.setupUi(this);
@@ -18,8 +18,7 @@ ParentalAskPwdFormImpl::ParentalAskPwdFormImpl(QWidget* parent) : QDialog(parent
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
     connect(m_ui.mpForgetButton, qOverload<>(&MyButton::clicked), this,
             &ParentalAskPwdFormImpl::retrievePassword);
-    setModal(true);
-    // A new dialog is made at every opening; none outlives it.
+    // Destroyed when closed; the next opening makes a new one.
     Frameless::setupWindow(this, QStringLiteral("parental_askpwd_fond.png"), true,
                            [this] { checkPassword(); });
     QPalette palette = m_ui.mpErrorLabel->palette();
@@ -28,11 +27,12 @@ ParentalAskPwdFormImpl::ParentalAskPwdFormImpl(QWidget* parent) : QDialog(parent
     m_ui.mpErrorLabel->hide();
 }
 
+// The phrase is the user's own text: a "<" in it must show, not open a tag.
 QString ParentalAskPwdFormImpl::reminderText(const QString& passPhrase)
 {
     return QStringLiteral("Voici votre pense-bête qui vous aidera à retrouver votre mot de passe :<br>"
                           "           <i>") +
-           passPhrase + QStringLiteral("</i>");
+           passPhrase.toHtmlEscaped() + QStringLiteral("</i>");
 }
 
 void ParentalAskPwdFormImpl::checkPassword()
@@ -44,15 +44,13 @@ void ParentalAskPwdFormImpl::checkPassword()
         return;
     }
     accept();
-    // Top-level and destroyed when closed, whoever closes it.
-    QPointer<ParentalFormImpl> history = new ParentalFormImpl(nullptr);
-    Modal::exec(history);
-    delete history;
+    WindowOpener::open<ParentalFormImpl>(nullptr);
 }
 
 void ParentalAskPwdFormImpl::retrievePassword()
 {
-    AlertFormImpl::alert(this, reminderText(Settings::string(Settings::Key::ParentalPassphrase)));
+    AlertFormImpl::alert(this, reminderText(Settings::string(Settings::Key::ParentalPassphrase)),
+                         Qt::WindowModal);
 }
 
 #include "moc_parentalaskpwdformimpl.cpp"

@@ -8,7 +8,7 @@
 
 #include <QListWidgetItem>
 
-// Top-level whatever the caller passes, like the other service windows.
+// Top-level and modeless whatever the caller passes, like the other service windows.
 ParentalFormImpl::ParentalFormImpl(QWidget*) : QDialog(nullptr)
 {
     setObjectName(QStringLiteral("ParentalFormImpl"));
@@ -16,7 +16,6 @@ ParentalFormImpl::ParentalFormImpl(QWidget*) : QDialog(nullptr)
     connect(m_ui.mpHistoryList, &QListWidget::itemClicked, this, &ParentalFormImpl::showUrl);
     connect(m_ui.mpClearButton, qOverload<>(&MyButton::clicked), this, &ParentalFormImpl::clearHistory);
     connect(m_ui.mpQuitButton, qOverload<>(&MyButton::clicked), this, &QDialog::reject);
-    setModal(true);
     Frameless::setupWindow(this, QStringLiteral("parental_fond.png"), true);
     showAddresses();
 }
@@ -28,14 +27,19 @@ void ParentalFormImpl::showAddresses()
         TypedHistory::addresses(BrowserProfiles::find(BrowserProfiles::Folders::current())));
 }
 
-// The list then shows what is left: nothing once everything was erased.
+// Asked first, naming the browsers; the list then shows what is left: nothing once everything
+// was erased. The questions and alerts hold up this window only.
 void ParentalFormImpl::clearHistory()
 {
-    const TypedHistory::EraseOutcome outcome =
-        TypedHistory::erase(BrowserProfiles::find(BrowserProfiles::Folders::current()));
+    const QList<TypedHistorySource> sources = BrowserProfiles::find(BrowserProfiles::Folders::current());
+    if (sources.isEmpty())
+        return;
+    if (!AlertFormImpl::ask(this, TypedHistory::eraseQuestion(sources), Qt::WindowModal))
+        return;
+    const TypedHistory::EraseOutcome outcome = TypedHistory::erase(sources);
     showAddresses();
     if (!outcome.erased())
-        AlertFormImpl::alert(this, outcome.message());
+        AlertFormImpl::alert(this, outcome.message(), Qt::WindowModal);
 }
 
 void ParentalFormImpl::showUrl(QListWidgetItem* item)

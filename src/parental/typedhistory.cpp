@@ -70,6 +70,14 @@ QString TypedHistory::EraseOutcome::message() const
     return lines.join(QStringLiteral("<BR>"));
 }
 
+QString TypedHistory::eraseQuestion(const QList<TypedHistorySource>& sources)
+{
+    QStringList browsers;
+    for (const TypedHistorySource& source : sources)
+        addOnce(browsers, source.browser());
+    return QStringLiteral("Effacer les adresses tapées de %1 ?").arg(names(browsers));
+}
+
 QString TypedHistory::closeBrowsersMessage(const QStringList& browsers)
 {
     return QStringLiteral("Fermez %1 puis recommencez.").arg(names(browsers));

@@ -26,6 +26,8 @@ struct EraseOutcome
 // Erases every source whose browser is not running.
 EraseOutcome erase(const QList<TypedHistorySource>& sources);
 
+// "Effacer les adresses tapées de Firefox et Chromium ?", each browser of `sources` named once.
+QString eraseQuestion(const QList<TypedHistorySource>& sources);
 // "Fermez Firefox et Chromium puis recommencez."
 QString closeBrowsersMessage(const QStringList& browsers);
 // "Impossible d'effacer l'historique de Firefox et Chromium."

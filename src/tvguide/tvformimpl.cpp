@@ -58,7 +58,10 @@ void TVFormImpl::shapeFromSkin()
 
 void TVFormImpl::selectChannel(int digit)
 {
-    const ChannelRules::Channel typed = ChannelRules::typeDigit(m_ui.mpChannelLabel->text(), digit);
+    // The channel asked for stays shown, but the next channel is typed from its first digit.
+    const QString shown = m_numberDone ? QString() : m_ui.mpChannelLabel->text();
+    m_numberDone = false;
+    const ChannelRules::Channel typed = ChannelRules::typeDigit(shown, digit);
     m_ui.mpChannelLabel->setText(typed.text);
     m_channel = typed.number;
 }
@@ -88,6 +91,7 @@ void TVFormImpl::scrollText(int direction)
 
 void TVFormImpl::showProgram()
 {
+    m_numberDone = true;
     if (m_channel == 0 || m_slot == 0) {
         AlertFormImpl::alert(this, QStringLiteral("Vous devez choisir une chaîne et un horaire."));
         return;

@@ -42,6 +42,7 @@ private:
     QPointer<PageReply> m_program;
     int m_channel = 0;
     int m_slot = 0;
+    bool m_numberDone = false; // OK was pressed since the last digit
     bool m_scrolling = false;
     Ui::TVForm m_ui;
 };

@@ -36,6 +36,8 @@ void setupWindow(QWidget* window, const QString& background, bool deleteOnClose,
 void setup(QWidget* window, bool deleteOnClose)
 {
     window->setWindowFlags(window->windowFlags() | Qt::FramelessWindowHint);
+    // The task bar shows each window apart, with its own icon.
+    window->setWindowIcon(Skin::icon(QStringLiteral("icon.png")));
     window->setAttribute(Qt::WA_DeleteOnClose, deleteOnClose);
     window->setMouseTracking(false);
 }

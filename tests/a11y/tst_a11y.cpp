@@ -23,6 +23,8 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/keyboard.h"
 #include "widgets/mybutton.h"
+#include "widgets/skin.h"
+#include "widgets/windowopener.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -144,62 +146,71 @@ private slots:
 void TestAccessibility::everyWindow_data()
 {
     QTest::addColumn<Builder>("builder");
+    QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("tabOrder");
-    QTest::newRow("main") << build<MainFormImpl>()
+    QTest::newRow("main") << build<MainFormImpl>() << QStringLiteral("Tavlin")
                           << QStringList{"mpVisitButton",  "mpIconifyButton", "mpMinimizeButton",
                                          "mpQuitButton",   "mpInvoiceButton", "mpIMPButton",
                                          "mpRateButton",   "mpFeatureButton", "mpParentalButton",
                                          "mpTVButton",     "mpTelButton",     "mpNetInfoButton",
                                          "mpUpdateButton", "mpNewsButton",    "mpConfigurationButton",
                                          "mpAboutButton"};
-    QTest::newRow("about") << build<AboutFormImpl>()
+    QTest::newRow("about") << build<AboutFormImpl>() << QStringLiteral("À propos")
                            << QStringList{"mpQuitButton",   "mpEdwynButton",   "mpSirvanButton",
                                           "mpTobelButton",  "mpQuelmorButton", "mpDonationButton",
                                           "mpContactButton"};
-    QTest::newRow("invoices") << build<InvoicesFormImpl>()
+    QTest::newRow("invoices") << build<InvoicesFormImpl>() << QStringLiteral("Tavlin - Vos Factures")
                               << QStringList{"mpQuitButton", "mpInvoicesList", "mpDetailButton",
                                              "mpChanEdit"};
     QTest::newRow("configuration") << build<ConfigurationFormImpl>()
+                                   << QStringLiteral("Tavlin - Configuration")
                                    << QStringList{"mpConnectionButton", "mpOptionsButton", "mpProxyButton",
                                                   "mpLoginText",        "mpPasswordText",  "mpOKButton",
                                                   "mpCancelButton"};
-    QTest::newRow("history") << build<HistoryFormImpl>()
+    QTest::newRow("history") << build<HistoryFormImpl>() << QStringLiteral("Tavlin - Historique de la ligne")
                              << QStringList{"mpQuitButton",  "mpLinePageButton", "mpRatePageButton",
                                             "mpMonthButton", "mpYearButton",     "mpAllButton",
                                             "mpLineChart",   "mpLineTable",      "mpExportButton"};
-    QTest::newRow("activation") << build<ActivationFormImpl>() << QStringList{"mpQuitButton", "mpCopyButton"};
+    QTest::newRow("activation") << build<ActivationFormImpl>()
+                                << QStringLiteral("Tavlin - Suivi d'activation")
+                                << QStringList{"mpQuitButton", "mpCopyButton"};
     QTest::newRow("features") << build<FeaturesFormImpl>()
+                              << QStringLiteral("Tavlin - Caractéristiques de lignes")
                               << QStringList{"mpQuitButton", "mpFeaturesEdit", "mpHistoryButton",
                                              "mpCopyButton"};
-    QTest::newRow("add mailbox") << build<AddEmailFormImpl>()
+    QTest::newRow("add mailbox") << build<AddEmailFormImpl>() << QStringLiteral("Ajouter un e-mail")
                                  << QStringList{"mpEmailEdit", "mpPasswordEdit", "mpAddButton",
                                                 "mpCloseButton"};
-    QTest::newRow("mailboxes") << build<EmailFormImpl>()
+    QTest::newRow("mailboxes") << build<EmailFormImpl>() << QStringLiteral("Tavlin - Gestion des e-mails")
                                << QStringList{"mpQuitButton", "mpEmailAccountList", "mpAddButton",
                                               "mpOpenButton", "mpNewButton"};
-    QTest::newRow("create mailbox") << build<NewEmailFormImpl>()
+    QTest::newRow("create mailbox") << build<NewEmailFormImpl>() << QStringLiteral("Créer une adresse e-mail")
                                     << QStringList{"mpEmailEdit", "mpPasswordEdit", "mpConfirmPwdEdit",
                                                    "mpCreateButton", "mpCloseButton"};
-    QTest::newRow("notifier") << build<NotifierFormImpl>() << QStringList{"mpQuitButton", "mpInfoBrowser"};
-    QTest::newRow("network news") << build<NetworkInformationFormImpl>() << QStringList{"mpQuitButton"};
-    QTest::newRow("parental password") << build<ParentalAskPwdFormImpl>()
-                                       << QStringList{"mpQuitButton", "mpPasswordText", "mpForgetButton",
-                                                      "mpAcceptButton", "mpCancelButton"};
-    QTest::newRow("parental") << build<ParentalFormImpl>()
+    QTest::newRow("notifier") << build<NotifierFormImpl>() << QStringLiteral("Nouveaux e-mails")
+                              << QStringList{"mpQuitButton", "mpInfoBrowser"};
+    QTest::newRow("network news") << build<NetworkInformationFormImpl>()
+                                  << QStringLiteral("Tavlin - Réseaux Free") << QStringList{"mpQuitButton"};
+    QTest::newRow("parental password")
+        << build<ParentalAskPwdFormImpl>() << QStringLiteral("Tavlin - Contrôle parental")
+        << QStringList{"mpQuitButton", "mpPasswordText", "mpForgetButton", "mpAcceptButton",
+                       "mpCancelButton"};
+    QTest::newRow("parental") << build<ParentalFormImpl>() << QStringLiteral("Tavlin - Contrôle parental")
                               << QStringList{"mpQuitButton", "mpHistoryList", "mpClearButton"};
     QTest::newRow("parental new password")
-        << build<ParentalSetPwdFormImpl>()
+        << build<ParentalSetPwdFormImpl>() << QStringLiteral("Tavlin - Contrôle parental")
         << QStringList{"mpPasswordText", "mpConfirmText", "mpPassPhraseText", "mpAcceptButton",
                        "mpCancelButton"};
-    QTest::newRow("rate test") << build<RateFormImpl>() << QStringList{"mpQuitButton", "mpStartButton"};
-    QTest::newRow("telephony") << build<TelephonyFormImpl>()
+    QTest::newRow("rate test") << build<RateFormImpl>() << QStringLiteral("Tavlin - Test du débit")
+                               << QStringList{"mpQuitButton", "mpStartButton"};
+    QTest::newRow("telephony") << build<TelephonyFormImpl>() << QStringLiteral("Tavlin - Téléphonie")
                                << QStringList{"mpQuitButton",     "mpMessagesBrowser",  "mpDerangeChkBox",
                                               "mpAppSortEdit",    "mpTransRepChkBox",   "mpNonRepEdit",
                                               "mpDelaiEdit",      "mpTransOccupChkBox", "mpOccupEdit",
                                               "mpTransIncChkBox", "mpInconEdit",        "mpRenvoiChkBox",
                                               "mpAnonymesChkBox", "mpAbsentChkBox",     "mpInstanceChkBox",
                                               "mpIdentiteChkBox", "mpSaveButton"};
-    QTest::newRow("tv remote") << build<TVFormImpl>()
+    QTest::newRow("tv remote") << build<TVFormImpl>() << QStringLiteral("Tavlin - Télévision numérique")
                                << QStringList{"mpQuitButton", "mpProgramEdit", "mpUpButton",   "mpLeftButton",
                                               "mpOKButton",   "mpRightButton", "mpDownButton", "mp1Button",
                                               "mp2Button",    "mp3Button",     "mp4Button",    "mp5Button",
@@ -207,18 +218,28 @@ void TestAccessibility::everyWindow_data()
                                               "mp0Button",    "mp0004Button",  "mp0408Button", "mp0812Button",
                                               "mp1216Button", "mp1620Button",  "mp2024Button"};
     QTest::newRow("alert") << Builder([] { return new AlertFormImpl(nullptr, QStringLiteral("Bonjour")); })
-                           << QStringList{"mpOkButton"};
+                           << QStringLiteral("Information") << QStringList{"mpOkButton"};
+    QTest::newRow("question") << Builder([] {
+        return new AlertFormImpl(nullptr, QStringLiteral("Supprimer ?"), AlertFormImpl::Kind::Question);
+    }) << QStringLiteral("Question")
+                              << QStringList{"mpOkButton", "mpNoButton"};
 }
 
-// Every skinned button is a named push button with a press action that takes the focus; every
-// field, list and text area is named; Tab goes round in reading order.
+// Every window carries the program's icon and one name; every skinned button is a named push
+// button with a press action that takes the focus; every field, list and text area is named; Tab
+// goes round in reading order.
 void TestAccessibility::everyWindow()
 {
     QFETCH(Builder, builder);
+    QFETCH(QString, caption);
     QFETCH(QStringList, tabOrder);
     ModalRecorder alerts;
     std::unique_ptr<QWidget> window(builder());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(window->windowTitle(), caption);
+    QVERIFY(QApplication::windowIcon().isNull()); // so that the icon is the window's own
+    QCOMPARE(window->windowIcon().pixmap(16).toImage(),
+             Skin::pixmap(QStringLiteral("icon.png"), 1).toImage());
     QVERIFY(activate(window.get()));
     QVERIFY(QTest::qWaitFor([&] { return idle(window.get()); }, Timeout));
 
@@ -324,6 +345,8 @@ void TestAccessibility::parentalPasswordByKeys()
         QCOMPARE(ask.isVisible(), typed != QLatin1String("sesam3x"));
         QCOMPARE(ui<QLabel>(ask, "mpErrorLabel")->isVisible(), typed != QLatin1String("sesam3x"));
     }
+    QVERIFY(WindowOpener::instance<ParentalFormImpl>());
+    delete WindowOpener::instance<ParentalFormImpl>();
 }
 
 void TestAccessibility::rateTestByKeys()
@@ -379,9 +402,9 @@ void TestAccessibility::remoteByKeys()
     key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(!ui<QTextEdit>(tv, "mpProgramEdit")->toPlainText().isEmpty(), Timeout);
     QCOMPARE(alerts.texts, QStringList());
-    // Digits typed in the screen still go to the remote.
+    // Digits typed in the screen still go to the remote, and after OK they start a new channel.
     key(Qt::Key_2);
-    QCOMPARE(tv.channel(), 72);
+    QCOMPARE(tv.channel(), 2);
 }
 
 // Reached by Tab, switched by Space, announced with their state.

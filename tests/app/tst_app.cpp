@@ -8,6 +8,7 @@
 #include "base/scramble.h"
 #include "base/settings.h"
 #include "billing/invoicesformimpl.h"
+#include "common/menucontrast.h"
 #include "common/testsupport.h"
 #include "common/urlcatcher.h"
 #include "config/configurationformimpl.h"
@@ -19,13 +20,17 @@
 #include "widgets/windowopener.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWindow>
+
+#include <unistd.h>
 
 class TestApp : public QObject
 {
@@ -75,6 +80,72 @@ private slots:
         QCOMPARE(QSettings().value(Settings::Key::AccountPassword).toString(),
                  scramble(QStringLiteral("abc")));
         QCOMPARE(Settings::password(Settings::Key::AccountPassword), QStringLiteral("abc"));
+    }
+
+    // A settings file that cannot be written is told once, with why, however many changes fail.
+    void settingsWriteFailure_data()
+    {
+        QTest::addColumn<QString>("breakage");
+        QTest::addColumn<QString>("reason"); // %1 the file, %2 its folder
+        QTest::newRow("file is a folder") << "folder at file"
+                                          << "%1 est un dossier";
+        QTest::newRow("folder is a file") << "file at folder"
+                                          << "%2 n'est pas un dossier";
+        QTest::newRow("read-only file") << "read-only"
+                                        << "le fichier %1 est en lecture seule";
+    }
+
+    void settingsWriteFailure()
+    {
+        QFETCH(QString, breakage);
+        QFETCH(QString, reason);
+        Startup startup;
+        const QString file = Settings::fileName();
+        const QString folder = QFileInfo(file).absolutePath();
+        ModalRecorder recorder;
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("avant"));
+        QCoreApplication::processEvents();
+        QVERIFY(recorder.texts.isEmpty());
+
+        if (breakage == QLatin1String("read-only")) {
+            if (::geteuid() == 0)
+                QSKIP("root writes read-only files");
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner));
+        } else if (breakage == QLatin1String("folder at file")) {
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+        } else {
+            QVERIFY(QDir(folder).removeRecursively());
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        const auto repair = [&] {
+            QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QDir(file).removeRecursively();
+            if (QFileInfo(folder).isFile())
+                QFile::remove(folder);
+            Settings::secureStore();
+            Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
+        };
+        auto repaired = qScopeGuard(repair);
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("perdu"));
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("perdu aussi"));
+        Settings::remove(Settings::Key::AccountLogin);
+        const QString expected =
+            QStringLiteral("Les réglages n'ont pas pu être enregistrés : ") +
+            QString(reason).replace(QLatin1String("%1"), file).replace(QLatin1String("%2"), folder);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.texts, QStringList{expected}, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.texts.size(), 1);
+
+        // Once writes go through again, they are silent, and the next failure is told again.
+        repair();
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.texts.size(), 1);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file));
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("encore"));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.texts.size(), 2, 5000);
     }
 
     void settingsFileIsOwnerOnly()
@@ -380,6 +451,40 @@ private slots:
         actions.at(4)->trigger();
         QVERIFY(WindowOpener::instance<HistoryFormImpl>());
         delete WindowOpener::instance<HistoryFormImpl>();
+    }
+
+    // The active entry stands out from its band, chosen with the mouse or the keyboard, in the
+    // tray menu and in its mail submenu.
+    void trayMenuHighlight_data()
+    {
+        QTest::addColumn<bool>("mailMenu");
+        QTest::addColumn<bool>("mouse");
+        QTest::addColumn<int>("entry");
+        QTest::newRow("first entry, keyboard") << false << false << 0;
+        QTest::newRow("an entry, mouse") << false << true << 2;
+        QTest::newRow("quit entry, keyboard") << false << false << 9;
+        QTest::newRow("mailbox, keyboard") << true << false << 1;
+        QTest::newRow("mailbox, mouse") << true << true << 0;
+    }
+
+    void trayMenuHighlight()
+    {
+        QFETCH(bool, mailMenu);
+        QFETCH(bool, mouse);
+        QFETCH(int, entry);
+        for (const char* login : {"alice", "bob"})
+            Settings::setPassword(Settings::Key::mailbox(QLatin1String(login)), QStringLiteral("pw"));
+        Startup startup;
+        QMenu* menu = mailMenu ? startup.mailMenu() : startup.trayMenu();
+        menu->popup(QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QAction* action = menu->actions().at(entry);
+        MenuContrast::activate(menu, action, mouse);
+        QTRY_COMPARE_WITH_TIMEOUT(menu->activeAction(), action, 2000);
+        // The tray menu's text starts right of its artwork strip; the mail menu has none.
+        const double contrast = MenuContrast::ofEntry(menu, action, mailMenu ? 2 : 30);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+        menu->hide();
     }
 
     // The login in the page the webmail launcher serves, read as the browser would: the server

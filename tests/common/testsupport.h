@@ -128,11 +128,15 @@ public:
         Modal::setAnswerer([this](QDialog* dialog) {
             auto* alert = qobject_cast<AlertFormImpl*>(dialog);
             texts << (alert ? alert->text() : dialog->objectName());
-            return int(QDialog::Accepted);
+            modalities << dialog->windowModality();
+            return answer;
         });
     }
     ~ModalRecorder() { Modal::setAnswerer({}); }
     QStringList texts;
+    QList<Qt::WindowModality> modalities;
+    // What the next dialogs are answered: a question's "Non" is QDialog::Rejected.
+    int answer = QDialog::Accepted;
 };
 
 #define TAVLIN_TEST_MAIN(TestObject)                                                                         \

@@ -1,4 +1,7 @@
 #include "app/mainformimpl.h"
+#include "app/startup.h"
+#include "app/trayprobe.h"
+#include "common/menucontrast.h"
 #include "common/testsupport.h"
 #include "mail/addemailformimpl.h"
 #include "tvguide/tvformimpl.h"
@@ -7,6 +10,7 @@
 #include "widgets/skin.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QRegularExpression>
 
 #include <functional>
@@ -101,6 +105,31 @@ private slots:
         QCOMPARE(seen.size(), sharp.size());
         QVERIFY(seen == sharp);
         QVERIFY(seen != enlarged);
+    }
+
+    // The tray menu's active entry stands out at twice the size too, from the mouse or the keys.
+    void trayMenuHighlight_data()
+    {
+        QTest::addColumn<bool>("mouse");
+        QTest::newRow("keyboard") << false;
+        QTest::newRow("mouse") << true;
+    }
+
+    void trayMenuHighlight()
+    {
+        QFETCH(bool, mouse);
+        TrayProbe::setOverride(1);
+        Startup startup;
+        QMenu* menu = startup.trayMenu();
+        menu->popup(QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QAction* action = menu->actions().at(3);
+        MenuContrast::activate(menu, action, mouse);
+        QTRY_COMPARE_WITH_TIMEOUT(menu->activeAction(), action, 2000);
+        QCOMPARE(menu->grab().devicePixelRatio(), 2.0);
+        const double contrast = MenuContrast::ofEntry(menu, action, 30);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+        menu->hide();
     }
 
     // The remote's outline is cut in device-independent pixels.

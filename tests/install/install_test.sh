@@ -90,7 +90,7 @@ grep -q '\$tel_number\|\$NRA\|\$date' "$ARCHIVE" && fail "placeholders left in t
 echo "archive written: $ARCHIVE"
 # The history window comes from its module, found from the installed program's folder; the
 # button sits at 24,434 (100 x 22) in the line window.
-LINE="$(xdotool search --onlyvisible --name '^Tavlin - Caractéristiques de ligne$' | head -1)"
+LINE="$(xdotool search --onlyvisible --name '^Tavlin - Caractéristiques de lignes$' | head -1)"
 [ -n "$LINE" ] || fail "no line window"
 xdotool mousemove --window "$LINE" --sync 74 445 click 1
 wait_for "xdotool search --onlyvisible --name '^Tavlin - Historique de la ligne\$'" 100 ||
@@ -122,5 +122,6 @@ DEPENDS="$(dpkg-deb -f "$DEB" Depends)"
 echo "$DEPENDS" | grep -q 'libqt6widgets6' || fail "dependencies not from the linked libraries: $DEPENDS"
 echo "$DEPENDS" | grep -q 'libqt6charts6' || fail "no dependency of the history module: $DEPENDS"
 echo "$DEPENDS" | grep -q 'libqt6sql6-sqlite' || fail "no dependency on the SQLite driver: $DEPENDS"
+echo "$DEPENDS" | grep -q 'qt6-translations-l10n' || fail "no dependency on the toolkit's French: $DEPENDS"
 echo "package $(basename "$DEB"): Depends: $DEPENDS"
 echo "PASS"

@@ -76,6 +76,8 @@ private slots:
     void managerMarksFailedMailboxes();
     void managerOpensMailbox();
     void managerMenu();
+    void managerAsksBeforeRemoving_data();
+    void managerAsksBeforeRemoving();
     void managerRemovesEveryAccount_data();
     void managerRemovesEveryAccount();
     void createDialog_data();

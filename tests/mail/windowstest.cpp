@@ -164,6 +164,7 @@ void MailTest::managerRemovesEveryAccount()
     QCOMPARE(shown.size(), 3);
 
     list->setCurrentRow(int(shown.indexOf(login + Domain)));
+    ModalRecorder questions;
     QTimer::singleShot(0, [] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             menu->actions().constFirst()->trigger();
@@ -172,11 +173,68 @@ void MailTest::managerRemovesEveryAccount()
     });
     emit list->customContextMenuRequested(list->visualItemRect(list->currentItem()).center());
 
+    QCOMPARE(questions.texts, QStringList{"Supprimer la boîte " + login + Domain + " ?"});
     QCOMPARE(items(list), (QStringList{"alice" + Domain, "zoe" + Domain}));
     QCOMPARE(MailAccounts::listed(), (QStringList{"alice", "zoe"}));
     QCOMPARE(MailAccounts::password(QStringLiteral("alice")), QStringLiteral("secret"));
     QCOMPARE(MailAccounts::password(QStringLiteral("zoe")), QStringLiteral("secret2"));
     QVERIFY(!Settings::contains(MailAccounts::key(login)));
+}
+
+// Removing a mailbox, from its menu or with Delete, asks first and names it; "Non" keeps it.
+void MailTest::managerAsksBeforeRemoving_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("left");
+    const QString question = "Supprimer la boîte bob" + Domain + " ?";
+    QTest::newRow("menu, yes") << false << true << int(QDialog::Accepted) << QStringList{question}
+                               << QStringList{"alice", "carole"};
+    QTest::newRow("menu, no") << false << true << int(QDialog::Rejected) << QStringList{question}
+                              << QStringList{"alice", "bob", "carole"};
+    QTest::newRow("Delete, yes") << true << true << int(QDialog::Accepted) << QStringList{question}
+                                 << QStringList{"alice", "carole"};
+    QTest::newRow("Delete, no") << true << true << int(QDialog::Rejected) << QStringList{question}
+                                << QStringList{"alice", "bob", "carole"};
+    QTest::newRow("Delete, nothing selected")
+        << true << false << int(QDialog::Accepted) << QStringList() << QStringList{"alice", "bob", "carole"};
+}
+
+void MailTest::managerAsksBeforeRemoving()
+{
+    QFETCH(bool, byKey);
+    QFETCH(bool, selected);
+    QFETCH(int, answer);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, left);
+    for (const char* login : {"alice", "bob", "carole"})
+        MailAccounts::store(QLatin1String(login), QStringLiteral("secret"));
+    EmailFormImpl manager;
+    activate(&manager);
+    QListWidget* list = ui<QListWidget>(manager, "mpEmailAccountList");
+    list->setCurrentRow(1);
+    list->item(1)->setSelected(selected);
+    ModalRecorder questions;
+    questions.answer = answer;
+    if (byKey) {
+        QTest::keyClick(list, Qt::Key_Delete);
+    } else {
+        QTimer::singleShot(0, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menu->actions().constFirst()->trigger();
+                menu->close();
+            }
+        });
+        emit list->customContextMenuRequested(list->visualItemRect(list->item(1)).center());
+    }
+    QCOMPARE(questions.texts, asked);
+    QCOMPARE(MailAccounts::listed(), left);
+    QStringList shown;
+    for (const QString& login : left)
+        shown << login + Domain;
+    QCOMPARE(items(list), shown);
 }
 
 // The list follows the store each time the manager becomes active, e.g. back from a dialog.
@@ -281,7 +339,8 @@ void MailTest::managerMenu()
     QVERIFY(!menuShown);
     QCOMPARE(list->count(), 1);
 
-    // On the item: one entry, which removes the account at once.
+    // On the item: one entry, which removes the account once the user said yes.
+    ModalRecorder questions;
     QStringList entries;
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -295,6 +354,7 @@ void MailTest::managerMenu()
     list->setCurrentRow(0);
     emit list->customContextMenuRequested(list->visualItemRect(list->item(0)).center());
     QCOMPARE(entries, QStringList{"&Supprimer"});
+    QCOMPARE(questions.texts, QStringList{"Supprimer la boîte alice" + Domain + " ?"});
     QCOMPARE(list->count(), 0);
     QVERIFY(MailAccounts::logins().isEmpty());
     QSettings settings;

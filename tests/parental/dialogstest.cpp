@@ -7,13 +7,17 @@
 #include "parental/parentalformimpl.h"
 #include "parental/parentalsetpwdformimpl.h"
 #include "sampleprofiles.h"
+#include "widgets/windowopener.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 namespace Key = Settings::Key;
 
@@ -135,12 +139,55 @@ void ParentalTest::mainWindowRule()
     Settings::setPassword(Key::ParentalPassword, QStringLiteral("secret"));
     mainWindow.showParentalControl();
     QCOMPARE(m_modals->texts.size(), 1);
-    const auto asks = mainWindow.findChildren<ParentalAskPwdFormImpl*>();
-    QCOMPARE(asks.size(), 1);
-    QVERIFY(asks[0]->isVisible());
-    QVERIFY(asks[0]->isModal());
-    asks[0]->reject();
-    QTRY_VERIFY_WITH_TIMEOUT(mainWindow.findChildren<ParentalAskPwdFormImpl*>().isEmpty(), 2000);
+    QPointer<ParentalAskPwdFormImpl> ask = WindowOpener::instance<ParentalAskPwdFormImpl>();
+    QVERIFY(ask);
+    QVERIFY(ask->isVisible());
+    // Opened again while it waits: the same prompt comes forward.
+    mainWindow.showParentalControl();
+    QCOMPARE(WindowOpener::instance<ParentalAskPwdFormImpl>(), ask.data());
+    ask->reject();
+    QTRY_VERIFY_WITH_TIMEOUT(ask.isNull(), 2000);
+}
+
+// Opened from the tray (the main window hidden), the prompt takes the keyboard, and neither it nor
+// the window it opens holds up the rest of the program; their alerts hold up their own window.
+void ParentalTest::blocksOnlyItself()
+{
+    seedFirefox({QStringLiteral("http://kept.example.org/")});
+    Settings::setPassword(Key::ParentalPassword, QStringLiteral("secret"));
+    Settings::setValue(Key::ParentalPassphrase, QStringLiteral("le chat"));
+    MainFormImpl mainWindow;
+    QPushButton other(QStringLiteral("ailleurs"));
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QSignalSpy otherClicks(&other, &QPushButton::clicked);
+
+    mainWindow.showParentalControl();
+    ParentalAskPwdFormImpl* ask = WindowOpener::instance<ParentalAskPwdFormImpl>();
+    QVERIFY(ask && !ask->isModal());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), ui<QLineEdit>(ask, "mpPasswordText"), 2000);
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+    QCOMPARE(otherClicks.size(), 1);
+    click(ui<MyButton>(ask, "mpForgetButton"));
+    QCOMPARE(m_modals->modalities, QList<Qt::WindowModality>{Qt::WindowModal});
+
+    // Typed at once, the password opens the addresses in a window of their own.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QPointer<ParentalFormImpl> history = WindowOpener::instance<ParentalFormImpl>();
+    QVERIFY(history && history->isVisible() && !history->isModal());
+    QVERIFY(QTest::qWaitForWindowExposed(history));
+    QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+    QCOMPARE(otherClicks.size(), 2);
+    m_modals->answer = QDialog::Rejected;
+    click(ui<MyButton>(history, "mpClearButton"));
+    QCOMPARE(m_modals->modalities, (QList<Qt::WindowModality>{Qt::WindowModal, Qt::WindowModal}));
+    QCOMPARE(m_modals->texts.last(), QStringLiteral("Effacer les adresses tapées de Firefox ?"));
+    QCOMPARE(listed(ui<QListWidget>(history, "mpHistoryList")),
+             QStringList{QStringLiteral("http://kept.example.org/")});
+    ParentalFormImpl reopened;
+    QCOMPARE(listed(ui<QListWidget>(reopened, "mpHistoryList")),
+             QStringList{QStringLiteral("http://kept.example.org/")});
 }
 
 void ParentalTest::askPassword()
@@ -160,7 +207,9 @@ void ParentalTest::askPassword()
 
     ui<QLineEdit>(dialog, "mpPasswordText")->setText(QStringLiteral("Secret"));
     click(ui<MyButton>(dialog, "mpAcceptButton"));
-    QCOMPARE(m_modals->texts, QStringList{QStringLiteral("ParentalFormImpl")});
+    QVERIFY(m_modals->texts.isEmpty());
+    QVERIFY(WindowOpener::instance<ParentalFormImpl>());
+    QVERIFY(WindowOpener::instance<ParentalFormImpl>()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 2000);
 }
 
@@ -171,7 +220,10 @@ void ParentalTest::reminder_data()
     const QString before = QStringLiteral(
         "Voici votre pense-bête qui vous aidera à retrouver votre mot de passe :<br>           <i>");
     QTest::newRow("plain") << "le nom du chat" << before + "le nom du chat</i>";
-    QTest::newRow("markup kept") << "<b>gras</b> & co" << before + "<b>gras</b> & co</i>";
+    QTest::newRow("markup shown as typed")
+        << "<b>gras</b> & co" << before + "&lt;b&gt;gras&lt;/b&gt; &amp; co</i>";
+    QTest::newRow("a lone less-than") << "chat < chien, 2 > 1" << before + "chat &lt; chien, 2 &gt; 1</i>";
+    QTest::newRow("quotes") << "\"l'été\"" << before + "&quot;l'été&quot;</i>";
 }
 
 void ParentalTest::reminder()
@@ -185,6 +237,10 @@ void ParentalTest::reminder()
     click(ui<MyButton>(dialog, "mpForgetButton"));
     QCOMPARE(m_modals->texts, QStringList{text});
     QVERIFY(dialog.isVisible());
+    // What the alert's rich text shows: the whole phrase, as typed.
+    QTextDocument shown;
+    shown.setHtml(text);
+    QVERIFY2(shown.toPlainText().endsWith(phrase), qPrintable(shown.toPlainText()));
 }
 
 void ParentalTest::historyWindow()
@@ -195,7 +251,7 @@ void ParentalTest::historyWindow()
                                QStringLiteral("http://old.example.org/")};
     QPointer<ParentalFormImpl> window = new ParentalFormImpl;
     QVERIFY(window->parentWidget() == nullptr);
-    QVERIFY(window->isModal());
+    QVERIFY(!window->isModal());
     QVERIFY(window->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(window->size(), QSize(433, 315));
     QCOMPARE(ui<QListWidget>(window, "mpHistoryList")->font().family(), QStringLiteral("Arial"));
@@ -210,9 +266,10 @@ void ParentalTest::historyWindow()
     window->showUrl(nullptr);
     QCOMPARE(m_urls.urls.size(), 1);
 
-    // Erased, the addresses leave the list at once, and the next window shows none either.
+    // Erased once the user said yes, the addresses leave the list at once, and the next window
+    // shows none either.
     click(ui<MyButton>(window, "mpClearButton"));
-    QVERIFY(m_modals->texts.isEmpty());
+    QCOMPARE(m_modals->texts, QStringList{QStringLiteral("Effacer les adresses tapées de Firefox ?")});
     QCOMPARE(ui<QListWidget>(window, "mpHistoryList")->count(), 0);
     window->reject();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 2000);
@@ -229,7 +286,8 @@ void ParentalTest::clearRefusedWhileRunning()
 
     ParentalFormImpl window;
     click(ui<MyButton>(window, "mpClearButton"));
-    QCOMPARE(m_modals->texts, QStringList{QStringLiteral("Fermez Firefox puis recommencez.")});
+    QCOMPARE(m_modals->texts, (QStringList{QStringLiteral("Effacer les adresses tapées de Firefox ?"),
+                                           QStringLiteral("Fermez Firefox puis recommencez.")}));
     QCOMPARE(listed(ui<QListWidget>(window, "mpHistoryList")),
              QStringList{QStringLiteral("http://kept.example.org/")});
     ParentalFormImpl reopened;
@@ -240,7 +298,7 @@ void ParentalTest::clearRefusedWhileRunning()
     QVERIFY(QFile::remove(profile + QStringLiteral("/lock")));
     m_modals->texts.clear();
     click(ui<MyButton>(window, "mpClearButton"));
-    QVERIFY(m_modals->texts.isEmpty());
+    QCOMPARE(m_modals->texts, QStringList{QStringLiteral("Effacer les adresses tapées de Firefox ?")});
     QCOMPARE(ui<QListWidget>(window, "mpHistoryList")->count(), 0);
     ParentalFormImpl emptied;
     QCOMPARE(ui<QListWidget>(emptied, "mpHistoryList")->count(), 0);
@@ -261,7 +319,8 @@ void ParentalTest::clearFailureAlerts()
     QCOMPARE(listed(ui<QListWidget>(window, "mpHistoryList")),
              QStringList{QStringLiteral("http://erased.example.org/")});
     click(ui<MyButton>(window, "mpClearButton"));
-    QCOMPARE(m_modals->texts, QStringList{QStringLiteral("Impossible d'effacer l'historique de Firefox.")});
+    QCOMPARE(m_modals->texts, (QStringList{QStringLiteral("Effacer les adresses tapées de Firefox ?"),
+                                           QStringLiteral("Impossible d'effacer l'historique de Firefox.")}));
     QCOMPARE(ui<QListWidget>(window, "mpHistoryList")->count(), 0);
 }
 

@@ -392,6 +392,30 @@ void ParentalTest::busyDatabaseRefused()
     QCOMPARE(TypedHistory::addresses(sources).size(), 2);
 }
 
+// The question before erasing names each browser found once, in the order they were found.
+void ParentalTest::eraseQuestion_data()
+{
+    QTest::addColumn<QStringList>("browsers"); // one per profile
+    QTest::addColumn<QString>("question");
+    QTest::newRow("one") << QStringList{"Firefox"} << "Effacer les adresses tapées de Firefox ?";
+    QTest::newRow("two") << QStringList{"Firefox", "Chromium"}
+                         << "Effacer les adresses tapées de Firefox et Chromium ?";
+    QTest::newRow("profiles of one browser")
+        << QStringList{"Firefox", "Firefox", "Chromium", "Google Chrome", "Chromium"}
+        << "Effacer les adresses tapées de Firefox, Chromium et Google Chrome ?";
+}
+
+void ParentalTest::eraseQuestion()
+{
+    QFETCH(QStringList, browsers);
+    QFETCH(QString, question);
+    QList<TypedHistorySource> sources;
+    for (const QString& browser : browsers)
+        sources.append(TypedHistorySource(TypedHistorySource::Family::Chromium, browser,
+                                          home() + QStringLiteral("/History"), QString()));
+    QCOMPARE(TypedHistory::eraseQuestion(sources), question);
+}
+
 void ParentalTest::closeBrowsersMessage_data()
 {
     QTest::addColumn<QStringList>("toClose");

@@ -1,5 +1,9 @@
 #include "tst_parental.h"
 
+#include "parental/parentalaskpwdformimpl.h"
+#include "parental/parentalformimpl.h"
+#include "widgets/windowopener.h"
+
 #include <QDesktopServices>
 
 void ParentalTest::initTestCase()
@@ -27,6 +31,8 @@ void ParentalTest::init()
 
 void ParentalTest::cleanup()
 {
+    delete WindowOpener::instance<ParentalAskPwdFormImpl>();
+    delete WindowOpener::instance<ParentalFormImpl>();
     m_modals.reset();
     m_home.reset();
 }

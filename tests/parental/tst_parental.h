@@ -46,6 +46,8 @@ private slots:
     void browserLocks_data();
     void browserLocks();
     void busyDatabaseRefused();
+    void eraseQuestion_data();
+    void eraseQuestion();
     void closeBrowsersMessage_data();
     void closeBrowsersMessage();
 
@@ -54,6 +56,7 @@ private slots:
     void setPasswordValidation();
     void setPasswordStoresScrambled();
     void mainWindowRule();
+    void blocksOnlyItself();
     void askPassword();
     void reminder_data();
     void reminder();

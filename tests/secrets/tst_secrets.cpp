@@ -9,6 +9,7 @@
 #include "parental/parentalaskpwdformimpl.h"
 #include "tlsfront.h"
 #include "widgets/mybutton.h"
+#include "widgets/windowopener.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -238,8 +239,8 @@ private slots:
         MainFormImpl mainWindow;
         mainWindow.showParentalControl();
         QCOMPARE(modals.texts, QStringList());
-        const auto asks = mainWindow.findChildren<ParentalAskPwdFormImpl*>();
-        QCOMPARE(asks.size(), 1);
+        const QList<ParentalAskPwdFormImpl*> asks{WindowOpener::instance<ParentalAskPwdFormImpl>()};
+        QVERIFY(asks[0]);
         asks[0]->reject();
         QCOMPARE(lookup(Settings::Key::ParentalPassword), Plain);
     }
@@ -267,8 +268,8 @@ private slots:
         ModalRecorder modals;
         MainFormImpl mainWindow;
         mainWindow.showParentalControl();
-        const auto asks = mainWindow.findChildren<ParentalAskPwdFormImpl*>();
-        QCOMPARE(asks.size(), 1);
+        const QList<ParentalAskPwdFormImpl*> asks{WindowOpener::instance<ParentalAskPwdFormImpl>()};
+        QVERIFY(asks[0]);
         // An empty field matches no password, known or not.
         ui<QLineEdit>(asks[0], "mpPasswordText")->clear();
         QVERIFY(QMetaObject::invokeMethod(ui<MyButton>(asks[0], "mpAcceptButton"), "clicked"));

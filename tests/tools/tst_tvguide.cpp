@@ -66,6 +66,8 @@ private slots:
     void keysOnRemote_data();
     void keysOnRemote();
     void scheduleKeys();
+    void digitsAfterOk_data();
+    void digitsAfterOk();
     void missingChoice_data();
     void missingChoice();
     void programmeShown();
@@ -265,6 +267,50 @@ void TvGuideTest::scheduleKeys()
         QCOMPARE(ui<QLabel>(window, "mpScheduleLabel")->text(), ChannelRules::slotText(i + 1));
         QCOMPARE(window->slot(), i + 1);
     }
+}
+
+// 'k' is OK, pressed with the 20-24h slot chosen; the channels the guide does not know answer
+// with an alert.
+void TvGuideTest::digitsAfterOk_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("requests");
+
+    QTest::newRow("OK keeps the channel shown") << "002k"
+                                                << "002" << 2 << 1;
+    QTest::newRow("a digit after OK starts anew") << "002k5"
+                                                  << "5" << 5 << 1;
+    QTest::newRow("the new number grows as usual") << "002k57"
+                                                   << "57" << 57 << 1;
+    QTest::newRow("each OK ends its number") << "2k7k1"
+                                             << "1" << 1 << 2;
+    QTest::newRow("steps after OK go on from the channel") << "7k>"
+                                                           << "008" << 8 << 1;
+}
+
+void TvGuideTest::digitsAfterOk()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, label);
+    QFETCH(int, channel);
+    QFETCH(int, requests);
+
+    ModalRecorder modals;
+    TVFormImpl* window = openWindow();
+    click(window, QStringLiteral("mp2024Button"));
+    for (const QChar key : keys) {
+        if (key != QLatin1Char('k')) {
+            press(window, key);
+            continue;
+        }
+        click(window, QStringLiteral("mpOKButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(transfersIdle(window), Timeout);
+    }
+    QCOMPARE(ui<QLabel>(window, "mpChannelLabel")->text(), label);
+    QCOMPARE(window->channel(), channel);
+    QCOMPARE(m_sim.requests().size(), requests);
 }
 
 void TvGuideTest::missingChoice_data()

@@ -1,17 +1,23 @@
 #include "common/testsupport.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/frameless.h"
+#include "widgets/frenchtoolkit.h"
 #include "widgets/keyboard.h"
 #include "widgets/mybutton.h"
 #include "widgets/skin.h"
 
 #include <QAccessible>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTimer>
+
+#include <memory>
 
 class TestWidgets : public QObject
 {
@@ -524,6 +530,92 @@ private slots:
         QVERIFY(sawAlert);
     }
 
+    // A question before something is lost: only "Oui" says yes; Return on its own says nothing.
+    void questionAnswers_data()
+    {
+        QTest::addColumn<QString>("keys"); // what the user does, in order
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Oui") << "oui" << true;
+        QTest::newRow("Non") << "non" << false;
+        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("Return is no answer") << "return non" << false;
+        QTest::newRow("Space at once says Non") << "space" << false;
+        QTest::newRow("Shift+Tab to Oui, Space") << "backtab space" << true;
+    }
+
+    void questionAnswers()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, yes);
+        QStringList seen;
+        QTimer::singleShot(0, this, [&] {
+            auto* question = qobject_cast<AlertFormImpl*>(QApplication::activeModalWidget());
+            if (!question)
+                return;
+            seen << question->text() << question->windowTitle()
+                 << QString::number(int(question->kind() == AlertFormImpl::Kind::Question));
+            question->activateWindow();
+            if (!QTest::qWaitForWindowActive(question))
+                return;
+            for (const QString& key : keys.split(QLatin1Char(' '))) {
+                if (!question->isVisible()) {
+                    seen << QStringLiteral("closed before ") + key;
+                    return;
+                }
+                if (key == QLatin1String("oui") || key == QLatin1String("non"))
+                    QTest::mouseClick(
+                        ui<MyButton>(question, key == QLatin1String("oui") ? "mpOkButton" : "mpNoButton"),
+                        Qt::LeftButton, {}, QPoint(3, 3));
+                else if (key == QLatin1String("escape"))
+                    QTest::keyClick(question, Qt::Key_Escape);
+                else if (key == QLatin1String("return"))
+                    QTest::keyClick(ui<QLabel>(question, "mpMsgLabel"), Qt::Key_Return);
+                else if (key == QLatin1String("backtab"))
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+                else
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            }
+        });
+        const bool answer = AlertFormImpl::ask(nullptr, QStringLiteral("Supprimer la boîte a@b.fr ?"));
+        QCOMPARE(seen, (QStringList{QStringLiteral("Supprimer la boîte a@b.fr ?"), QStringLiteral("Question"),
+                                    QStringLiteral("1")}));
+        QCOMPARE(answer, yes);
+    }
+
+    // An alert over a window that must not hold up the others blocks that window only.
+    void alertModality_data()
+    {
+        QTest::addColumn<int>("modality");
+        QTest::addColumn<bool>("otherClicks");
+        QTest::newRow("application") << int(Qt::ApplicationModal) << false;
+        QTest::newRow("window") << int(Qt::WindowModal) << true;
+    }
+
+    void alertModality()
+    {
+        QFETCH(int, modality);
+        QFETCH(bool, otherClicks);
+        QPushButton owner(QStringLiteral("owner"));
+        QPushButton other(QStringLiteral("other"));
+        owner.show();
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QSignalSpy ownerClicks(&owner, &QPushButton::clicked);
+        QSignalSpy otherClicked(&other, &QPushButton::clicked);
+        QTimer::singleShot(0, this, [&] {
+            auto* alert = qobject_cast<AlertFormImpl*>(QApplication::activeModalWidget());
+            if (!alert)
+                return;
+            // Through the windows, as the platform delivers clicks: that is where modality blocks.
+            QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, owner.rect().center());
+            QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+            alert->accept();
+        });
+        AlertFormImpl::alert(&owner, QStringLiteral("Bonjour"), Qt::WindowModality(modality));
+        QCOMPARE(ownerClicks.size(), 0);
+        QCOMPARE(otherClicked.size(), otherClicks ? 1 : 0);
+    }
+
     void alertShowsBreaksAndWraps()
     {
         AlertFormImpl broken(nullptr, QStringLiteral("Première ligne <BR> seconde ligne"));
@@ -537,6 +629,36 @@ private slots:
         QVERIFY(!ui<QLabel>(broken, "mpMsgLabel")->text().isEmpty());
         QVERIFY(ui<QLabel>(wrapped, "mpMsgLabel")->heightForWidth(width) >
                 ui<QLabel>(single, "mpMsgLabel")->heightForWidth(width));
+    }
+
+    // The toolkit's own texts are French whatever the system's language.
+    void toolkitSpeaksFrench_data()
+    {
+        QTest::addColumn<QLocale>("system");
+        QTest::newRow("C") << QLocale::c();
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    }
+
+    void toolkitSpeaksFrench()
+    {
+        QFETCH(QLocale, system);
+        const QLocale before;
+        QLocale::setDefault(system);
+        const bool installed = FrenchToolkit::install();
+        QLocale::setDefault(before);
+        QVERIFY(installed);
+        QLineEdit field(QStringLiteral("du texte"));
+        std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        QVERIFY2(texts.contains(QStringLiteral("Couper")) &&
+                     texts.contains(QStringLiteral("Tout sélectionner")),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuler"));
     }
 
     void collectionImages_data();
@@ -608,9 +730,9 @@ void TestWidgets::collectionImages_data()
         "droite.png 19 20;gauche.png 19 21;haut.png 21 19;tv_close.png 21 20;tv_ok.png 38 38;00-04.png 38 20;"
         "04-08.png 38 20;08-12.png 38 20;12-16.png 38 20;16-20.png 38 20;20-24.png 38 20;"
         "notificateur_browser_fond.png 169 81;tv_edit_fond.png 1 100;sous_menu_systray.png 183 1;"
-        "telephonie_fond.png 600 644;off.png 13 13;on.png 13 13";
+        "telephonie_fond.png 600 644;off.png 13 13;on.png 13 13;input_oui.png 78 21;input_non.png 78 21";
     const QStringList rows = QString::fromLatin1(table).split(QLatin1Char(';'));
-    QCOMPARE(rows.size(), 126);
+    QCOMPARE(rows.size(), 128);
     for (const QString& row : rows) {
         const QStringList f = row.split(QLatin1Char(' '));
         QTest::newRow(qPrintable(f[0])) << f[0] << QSize(f[1].toInt(), f[2].toInt()) << (f.size() > 3);

@@ -17,7 +17,7 @@ QImage invoicesBackground()
     QImage img = canvas(size.width(), size.height());
     QPainter p(&img);
     prepare(p);
-    paintWindow(p, size, QStringLiteral("Factures"));
+    paintWindow(p, size, QStringLiteral("Vos Factures"));
     // Three bands; the window may be cut at 263, 475 or 477 pixels.
     paintHeading(p, 30, 58, QStringLiteral("Vos factures"));
     paintCard(p, QRectF(30, 68, 373, 175)); // mpInvoicesList 38,76,353x159

@@ -151,6 +151,9 @@ const char* const kTable[] = {
     // Not in the original collection, but the activation page can ask for them.
     "bleu_7.png 22 22 a",
     "rouge_7.png 22 22 a",
+    // Nor the answers of the question dialog, drawn on the input dialog's picture.
+    "input_oui.png 78 21",
+    "input_non.png 78 21",
 };
 
 QVector<Entry> buildCatalog()

@@ -58,8 +58,8 @@ QImage aboutBackground()
     return img;
 }
 
-// Alert (and the unused input dialog): a badge at the left, white text on an even dark area
-// (mpMsgLabel 87, 11, 365 x 60), the OK button (200, 91) below.
+// Alert (and the question that asks before something is deleted): a badge at the left, white text on an even
+// dark area (mpMsgLabel 87, 11, 365 x 60), the OK button (200, 91) below.
 QImage messageBackground(const QString& badge, const QString& caption)
 {
     const QSize size(480, 124);
@@ -166,7 +166,15 @@ void registerDialogs(Registry& r)
         return textButton(reg.get("alerte_fond.png"), {200, 91}, {78, 21}, QStringLiteral("OK"));
     });
     r.add("input_fond.png",
-          [](Registry&) { return messageBackground(QStringLiteral("?"), QStringLiteral("Saisie")); });
+          [](Registry&) { return messageBackground(QStringLiteral("?"), QStringLiteral("Question")); });
+    // Its two answers stand where the alert's OK would, side by side.
+    r.add("input_oui.png", [](Registry& reg) {
+        return textButton(reg.get("input_fond.png"), {149, 91}, {78, 21}, QStringLiteral("Oui"));
+    });
+    r.add("input_non.png", [](Registry& reg) {
+        return textButton(reg.get("input_fond.png"), {253, 91}, {78, 21}, QStringLiteral("Non"),
+                          Face::Secondary);
+    });
 
     for (int page = 0; page < 4; ++page)
         r.add(kPages[page], [page](Registry&) { return configurationPage(page); });

@@ -17,7 +17,7 @@ QImage featuresBackground()
     QImage img = canvas(size.width(), size.height());
     QPainter p(&img);
     prepare(p);
-    paintWindow(p, size, QStringLiteral("Caractéristiques de ligne"));
+    paintWindow(p, size, QStringLiteral("Caractéristiques de lignes"));
     // Left: nine labels in white text at x 40..340, y 75..412. The narrow frame (offer types
     // 1 and 3) cuts the window at x 380, so everything left of it stands on its own.
     paintInset(p, QRectF(24, 36, 334, 390), 6);
@@ -91,7 +91,7 @@ QImage networkBackground()
     QImage img = canvas(size.width(), size.height());
     QPainter p(&img);
     prepare(p);
-    paintWindow(p, size, QStringLiteral("Infos réseau"));
+    paintWindow(p, size, QStringLiteral("Réseaux Free"));
     // Three labels (20, 70 / 196 / 323, 511 wide) with the text files of our web site.
     paintHeading(p, 14, 57, QStringLiteral("État du réseau"));
     paintCard(p, QRectF(14, 64, 530, 105));

@@ -70,6 +70,10 @@ QVector<Mock> mocks()
                QStringLiteral("Les informations sont actuellements indisponibles sur le serveur de free ou "
                               "votre identifiant et votre mot de passe sont incorrects."),
                white)}},
+        {"question",
+         "input_fond.png",
+         {img("input_oui.png", 149, 91, 78, 21), img("input_non.png", 253, 91, 78, 21),
+          text(87, 11, 365, 60, QStringLiteral("Supprimer la boîte jean.dupont@free.fr ?"), white)}},
         {"about",
          "about.png",
          {img("about_close.png", 380, 8, 9, 9),

@@ -136,7 +136,7 @@ QImage rateBackground()
     QImage img = canvas(size.width(), size.height());
     QPainter p(&img);
     prepare(p);
-    paintWindow(p, size, QStringLiteral("Test de débit"));
+    paintWindow(p, size, QStringLiteral("Test du débit"));
     paintCard(p, QRectF(14, 30, 379, 144));
     // Groove around the progress track (mpProgressBackground 26,83,353x8).
     p.setPen(QPen(pal::cardBorder, 1));
