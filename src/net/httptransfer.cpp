@@ -316,7 +316,9 @@ void HttpTransfer::readTunnelAnswer(const QByteArray& bytes)
         return;
     const int status = m_tunnelParser->statusCode();
     m_tunnelParser.reset();
-    if (refusedByProxy(status)) {
+    // Only the proxy answers a CONNECT: a 401 there is its refusal too (tinyproxy's, for a
+    // wrong password).
+    if (refusedByProxy(status) || status == 401) {
         fail(proxyRefusal(), Failure::ProxyAuthentication);
         return;
     }
@@ -335,7 +337,7 @@ void HttpTransfer::onSslErrors(const QList<QSslError>& errors)
         m_certificateError = certificateReason(errors.constFirst());
 }
 
-// Only a 407 is the proxy's: a 401 through the proxy is the site's own answer.
+// Only a 407 is the proxy's: a 401 to a request through the proxy may be the site's own.
 bool HttpTransfer::refusedByProxy(int status) const
 {
     return status == 407;

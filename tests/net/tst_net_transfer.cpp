@@ -451,28 +451,32 @@ void TestTransfer::headerDeadline()
 }
 
 // A 401 through the proxy is the site's answer, whatever proxy login is set; only a 407 is
-// the proxy's refusal of its credentials.
+// the proxy's refusal of its credentials, except to a CONNECT, which only the proxy answers.
 void TestTransfer::onlyA407IsTheProxys_data()
 {
+    QTest::addColumn<bool>("tunnel");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("the site's 401") << QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Length: 6\r\n\r\nrefuse")
-                                    << false;
+    const QByteArray unauthorized = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 6\r\n\r\nrefuse";
+    QTest::newRow("the site's 401") << false << unauthorized << false;
     QTest::newRow("the proxy's 407")
-        << QByteArray("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n") << true;
+        << false << QByteArray("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n")
+        << true;
     QTest::newRow("the site's 401, up to the close")
-        << QByteArray("HTTP/1.1 401 Unauthorized\r\nConnection: close\r\n\r\nrefuse") << false;
+        << false << QByteArray("HTTP/1.1 401 Unauthorized\r\nConnection: close\r\n\r\nrefuse") << false;
+    QTest::newRow("a 401 to the CONNECT") << true << unauthorized << true;
 }
 
 void TestTransfer::onlyA407IsTheProxys()
 {
+    QFETCH(bool, tunnel);
     QFETCH(QByteArray, reply);
     QFETCH(bool, refused);
     RawServer proxy;
     proxy.addReply(reply, reply.contains("close") ? RawServer::After::Close : RawServer::After::Keep);
     PageClient client(proxyTo(proxy.port(), QStringLiteral("jean"), QStringLiteral("s3cret")));
-    const Outcome outcome(client.get(Plain, QStringLiteral("/compte.pl")));
+    const Outcome outcome(client.get(Site{Plain.host, tunnel}, QStringLiteral("/compte.pl")));
     QTRY_VERIFY_WITH_TIMEOUT(outcome.finished, Timeout);
     QCOMPARE(outcome.proxyRefused, refused);
     QCOMPARE(outcome.failed, refused);
