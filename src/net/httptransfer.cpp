@@ -2,6 +2,7 @@
 
 #include "base/settings.h"
 #include "net/httpparser.h"
+#include "net/transfererrors.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -36,64 +37,6 @@ QSslConfiguration tlsConfiguration()
     }
     configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
     return configuration;
-}
-
-// The toolkit's own texts are English; the user reads these.
-QString socketReason(QAbstractSocket::SocketError error)
-{
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return text("connexion refusée");
-    case QAbstractSocket::RemoteHostClosedError:
-        return text("connexion fermée par le serveur");
-    case QAbstractSocket::HostNotFoundError:
-        return text("nom d'hôte inconnu");
-    case QAbstractSocket::SocketAccessError:
-        return text("accès au réseau refusé");
-    case QAbstractSocket::SocketResourceError:
-        return text("ressources réseau épuisées");
-    case QAbstractSocket::SocketTimeoutError:
-        return text("délai dépassé");
-    case QAbstractSocket::NetworkError:
-        return text("réseau injoignable");
-    case QAbstractSocket::UnsupportedSocketOperationError:
-        return text("type d'adresse non pris en charge");
-    case QAbstractSocket::SslHandshakeFailedError:
-        return text("échec de la négociation sécurisée");
-    case QAbstractSocket::SslInternalError:
-    case QAbstractSocket::SslInvalidUserDataError:
-        return text("erreur interne de la bibliothèque de chiffrement");
-    case QAbstractSocket::TemporaryError:
-        return text("erreur passagère");
-    default:
-        return text("erreur réseau (code %1)").arg(int(error));
-    }
-}
-
-QString certificateReason(const QSslError& error)
-{
-    switch (error.error()) {
-    case QSslError::HostNameMismatch:
-        return text("il ne porte pas le nom du serveur");
-    case QSslError::CertificateExpired:
-        return text("il a expiré");
-    case QSslError::CertificateNotYetValid:
-        return text("il n'est pas encore valable");
-    case QSslError::SelfSignedCertificate:
-        return text("il est auto-signé");
-    case QSslError::SelfSignedCertificateInChain:
-    case QSslError::UnableToGetIssuerCertificate:
-    case QSslError::UnableToGetLocalIssuerCertificate:
-    case QSslError::UnableToVerifyFirstCertificate:
-    case QSslError::CertificateUntrusted:
-        return text("autorité de certification inconnue");
-    case QSslError::CertificateRevoked:
-        return text("il a été révoqué");
-    case QSslError::NoPeerCertificate:
-        return text("le serveur n'en a présenté aucun");
-    default:
-        return text("il n'est pas valable");
-    }
 }
 
 } // namespace
@@ -334,7 +277,7 @@ void HttpTransfer::onSslErrors(const QList<QSslError>& errors)
 {
     // Never ignored: the handshake stops and onSocketError reports it.
     if (!errors.isEmpty())
-        m_certificateError = certificateReason(errors.constFirst());
+        m_certificateError = certificateErrorText(errors.constFirst());
 }
 
 // Only a 407 is the proxy's: a 401 to a request through the proxy may be the site's own.
@@ -498,12 +441,12 @@ void HttpTransfer::onSocketError()
         break;
     case QAbstractSocket::SslHandshakeFailedError:
         fail(text("Connexion sécurisée à ") + m_route.tlsName + text(" impossible : ") +
-                 (m_certificateError.isEmpty() ? socketReason(error)
+                 (m_certificateError.isEmpty() ? socketErrorText(error)
                                                : text("certificat refusé : ") + m_certificateError),
              m_certificateError.isEmpty() ? Failure::Other : Failure::Certificate);
         break;
     default:
-        fail(text("Erreur de connexion au serveur : ") + socketReason(error));
+        fail(text("Erreur de connexion au serveur : ") + socketErrorText(error));
         break;
     }
 }
