@@ -16,6 +16,8 @@ signals:
     void changed(const QString& key);
     // Every password that could be read is in memory (also after a reload).
     void secretsLoaded();
+    // That password became known, or the keyring's failure to give it is known.
+    void passwordResolved(const QString& key);
 
 private:
     using QObject::QObject;

@@ -11,6 +11,7 @@
 #include "widgets/frameless.h"
 #include "widgets/listreturn.h"
 #include "widgets/pagefailure.h"
+#include "widgets/secretwait.h"
 #include "widgets/skin.h"
 
 #include <QListWidget>
@@ -68,7 +69,11 @@ void InvoicesFormImpl::showEvent(QShowEvent* event)
         m_firstShow = false;
         if (const std::optional<int> height = initialInvoicesHeight(m_offer))
             setFixedHeight(*height);
-        getInvoicesData();
+        SecretWait::whenKnown(this, accountSecrets(), [this] {
+            // The window outlives a change of account: the load takes the one configured now.
+            m_client->setConnection(storedProxy(), storedAccount());
+            getInvoicesData();
+        });
     }
     QDialog::showEvent(event);
 }

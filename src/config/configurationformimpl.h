@@ -29,6 +29,8 @@ public:
     QWidget* proxyPage() const { return m_proxy; }
 
     static QString checkFailedMessage();
+    // Shown in a password field whose password the keyring has not given back.
+    static QString unreadPasswordNote();
 
 public:
     void saveSettings();

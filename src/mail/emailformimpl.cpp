@@ -53,10 +53,8 @@ void EmailFormImpl::reload()
 {
     const QStringList logins = MailAccounts::listed();
     QStringList addresses;
-    for (const QString& login : logins) {
-        m_passwords.insert(login, MailAccounts::password(login));
+    for (const QString& login : logins)
         addresses << MailAccounts::address(login);
-    }
     // An unchanged list keeps its items: the click that activated the window may be the first
     // half of a double click on one of them.
     if (addresses == shownAddresses())
@@ -123,7 +121,7 @@ void EmailFormImpl::openMailBox(QListWidgetItem* item)
     if (!item)
         return;
     const QString login = item->data(Qt::UserRole).toString();
-    Webmail::open(this, login, m_passwords.value(login));
+    Webmail::openByLogin(this, login);
 }
 
 void EmailFormImpl::showPopupMenu(QListWidgetItem* item, const QPoint& pos)
@@ -146,7 +144,6 @@ void EmailFormImpl::removeEmailAccount()
     if (!item)
         return;
     const QString login = item->data(Qt::UserRole).toString();
-    m_passwords.remove(login);
     delete item;
     MailAccounts::remove(login);
 }

@@ -10,6 +10,7 @@
 #include "widgets/frameless.h"
 #include "widgets/keyboard.h"
 #include "widgets/pagefailure.h"
+#include "widgets/secretwait.h"
 #include "widgets/skin.h"
 
 namespace {
@@ -75,9 +76,11 @@ void TelephonyFormImpl::showEvent(QShowEvent* event)
         m_busy = true;
         m_loaded = false;
         m_replyState = IndexPage;
-        // The window outlives a change of account: each load takes the one configured then.
-        m_client->setConnection(storedProxy(), storedAccount());
-        watch(m_client->getAccountPage(telPath(QStringLiteral("index.pl"))));
+        SecretWait::whenKnown(this, accountSecrets(), [this] {
+            // The window outlives a change of account: the load takes the one configured now.
+            m_client->setConnection(storedProxy(), storedAccount());
+            watch(m_client->getAccountPage(telPath(QStringLiteral("index.pl"))));
+        });
     }
     QDialog::showEvent(event);
 }
