@@ -14,6 +14,7 @@
 #include "mail/unreadmail.h"
 #include "mail/webmail.h"
 #include "mail/webmailpage.h"
+#include "widgets/fetchedpage.h"
 #include "widgets/skin.h"
 
 #include <QMenu>
@@ -46,6 +47,7 @@ Startup::Startup()
         m_trayIcon->show();
         Settings::loadSecrets();
         TemporaryPage::removeLeftovers();
+        FetchedPage::removeLeftovers();
         m_desktopNotifier->probe();
     });
 }

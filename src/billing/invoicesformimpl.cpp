@@ -8,6 +8,7 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
 #include "widgets/busycursor.h"
+#include "widgets/fetchedpage.h"
 #include "widgets/frameless.h"
 #include "widgets/listreturn.h"
 #include "widgets/pagefailure.h"
@@ -112,14 +113,19 @@ bool InvoicesFormImpl::showInvoice(QListWidgetItem* item)
 {
     // By row, not by text: two invoices may bear the same label.
     const QString address = item ? m_invoices.value(m_ui.mpInvoicesList->row(item)) : QString();
-    return openOrAlert(this, address,
-                       QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
+    const QString failure = QStringLiteral("Impossible de trouver le navigateur Internet par défaut.");
+    if (FetchedPage::carriesPassword(address)) {
+        FetchedPage::open(this, m_client, address, failure);
+        return true;
+    }
+    return openOrAlert(this, address, failure);
 }
 
 void InvoicesFormImpl::showDetailedInvoice()
 {
     if (!m_detailedInvoice.isNull())
-        openInBrowser(this, m_detailedInvoice);
+        FetchedPage::openLink(this, m_client, m_detailedInvoice,
+                              QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
 }
 
 // Both bands are asked for at once, each on its own; they are shown in page order, the
