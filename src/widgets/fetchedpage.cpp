@@ -27,8 +27,12 @@ FetchedFile::FetchedFile(const QByteArray& body, QObject* parent) : QObject(pare
         return;
     quint32 words[4];
     QRandomGenerator::system()->fillRange(words);
-    // The browser goes by the name's ending: invoices may come as PDF.
-    const QString suffix = body.startsWith("%PDF") ? QStringLiteral(".pdf") : QStringLiteral(".html");
+    // The browser goes by the name's ending: invoices may come as PDF, messages as recordings.
+    QString suffix = QStringLiteral(".html");
+    if (body.startsWith("%PDF"))
+        suffix = QStringLiteral(".pdf");
+    else if (body.startsWith("RIFF") && body.mid(8, 4) == "WAVE")
+        suffix = QStringLiteral(".wav");
     const QString name = dir + QLatin1Char('/') + FetchedPrefix +
                          QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex()) +
                          suffix;
