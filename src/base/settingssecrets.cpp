@@ -241,18 +241,22 @@ QString Secrets::failure(const QString& key) const
 
 void Secrets::set(const QString& key, const QString& plain)
 {
-    const bool wasKnown = known(key);
-    m_memory.insert(key, {State::Known, plain});
-    emit SettingsNotifier::instance()->passwordResolved(key);
     if (mode == Mode::File) {
         // Typed over a keyring entry this run could not read: it serves this run only, so
-        // that it never takes that entry's place unseen.
-        if (wasKnown)
+        // that it never takes that entry's place unseen. Otherwise the file is the store.
+        if (inKeyring(key)) {
+            m_memory.insert(key, {State::Known, plain});
+            if (Key::isMailbox(key) && !QSettings().contains(key))
+                QSettings().setValue(key, QStringLiteral(""));
+        } else {
+            m_memory.remove(key);
             setFilePassword(key, plain);
-        else if (Key::isMailbox(key) && !QSettings().contains(key))
-            QSettings().setValue(key, QStringLiteral(""));
+        }
+        emit SettingsNotifier::instance()->passwordResolved(key);
         return;
     }
+    m_memory.insert(key, {State::Known, plain});
+    emit SettingsNotifier::instance()->passwordResolved(key);
     if (mode == Mode::Probing) {
         m_deferred.append([this, key, plain] { set(key, plain); });
         // Listed at once, like any account.

@@ -40,8 +40,14 @@ ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent)
     loadSettings();
     connect(m_optionsUi.mpNotificationChkBox, &QCheckBox::toggled, m_optionsUi.mpDesktopNotificationChkBox,
             &QWidget::setEnabled);
-    connect(SettingsNotifier::instance(), &SettingsNotifier::passwordResolved, this,
-            &ConfigurationFormImpl::loadPasswords);
+    // Only a field still waiting for its password takes it: one the dialog has filled may hold
+    // the user's typing, whatever the store says meanwhile (a save under way, for one).
+    connect(SettingsNotifier::instance(), &SettingsNotifier::passwordResolved, this, [this] {
+        for (QLineEdit* field : {m_mainUi.mpPasswordText, m_proxyUi.mpPasswordText}) {
+            if (!field->placeholderText().isEmpty())
+                loadPasswords();
+        }
+    });
 }
 
 QString ConfigurationFormImpl::checkFailedMessage()
@@ -142,11 +148,15 @@ void ConfigurationFormImpl::loadPasswords()
     const QList<QPair<QString, QLineEdit*>> fields{{Key::AccountPassword, m_mainUi.mpPasswordText},
                                                    {Key::ProxyPassword, m_proxyUi.mpPasswordText}};
     for (const auto& [key, field] : fields) {
+        const bool waiting = !field->placeholderText().isEmpty();
+        if (m_passwordsShown && !waiting)
+            continue;
         const bool known = Settings::passwordKnown(key);
         field->setPlaceholderText(known ? QString() : unreadPasswordNote());
         if (known && !field->isModified())
             field->setText(Settings::password(key));
     }
+    m_passwordsShown = true;
 }
 
 QString ConfigurationFormImpl::unreadPasswordNote()
