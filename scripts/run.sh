@@ -37,7 +37,15 @@ PROXY_AUTH=""
 ../sim/tavlin-sim --port 0 --imap-port 0 --tls-dir "$DEMO/tls" $PROXY_AUTH \
     --rate "${TAVLIN_DEMO_RATE:-500000}" >"$SIM_OUT" &
 SIM_PID=$!
-trap 'kill $SIM_PID 2>/dev/null; rm -rf "$DEMO"' EXIT INT TERM
+# The program moves the demo's passwords into the desktop keyring, under this folder's name:
+# they go with the folder.
+end_demo() {
+    kill $SIM_PID 2>/dev/null
+    [ -f "$DEMO/Tavlin/Tavlin.conf" ] &&
+        XDG_CONFIG_HOME="$DEMO" ../tools/demo/tavlin-demo-settings --forget-passwords
+    rm -rf "$DEMO"
+}
+trap end_demo EXIT INT TERM
 
 PORT=""
 for _ in $(seq 1 50); do

@@ -169,5 +169,11 @@ std::optional<SimResponse> telephonyRoute(const SimTarget& target)
         return linePage(QStringLiteral("service"), *line);
     if (script == "notification_tel.pl" && line)
         return linePage(QStringLiteral("notification"), *line);
+    // A message is a short recording; a deletion answers with a page of its own.
+    if (script == "ecoute_message.pl" && line)
+        return SimResponse{200, "audio/x-wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16)};
+    if (script == "efface_message.pl" && line)
+        return SimResponse{200, "text/html; charset=iso-8859-1",
+                           "<html><body>Le message a \xe9t\xe9 effac\xe9.</body></html>"};
     return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include "mail/webmail.h"
 #include "mail/webmailpage.h"
 #include "widgets/settingsfailure.h"
+#include "widgets/fetchedpage.h"
 #include "widgets/skin.h"
 
 #include <QMenu>
@@ -50,6 +51,7 @@ Startup::Startup()
         Settings::loadSecrets();
         TemporaryPage::removeLeftovers();
         upgradeAutoStartEntry();
+        FetchedPage::removeLeftovers();
         m_desktopNotifier->probe();
     });
 }

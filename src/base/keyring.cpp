@@ -37,6 +37,25 @@ void Keyring::probe(int timeoutMs)
     });
 }
 
+namespace {
+
+Keyring::Failure keychainFailure(QKeychain::Error error)
+{
+    switch (error) {
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return Keyring::Failure::Refused;
+    case QKeychain::EntryNotFound:
+        return Keyring::Failure::NoEntry;
+    case QKeychain::NoBackendAvailable:
+        return Keyring::Failure::NoService;
+    default:
+        return Keyring::Failure::Other;
+    }
+}
+
+} // namespace
+
 void Keyring::read(const QString& key)
 {
     auto* job = new QKeychain::ReadPasswordJob(m_service);
@@ -47,11 +66,56 @@ void Keyring::read(const QString& key)
             // An empty entry is still an entry.
             emit readDone(key, Status::Found,
                           reader->textData().isNull() ? QStringLiteral("") : reader->textData());
+        else if (done->error() == QKeychain::EntryNotFound)
+            confirmNotFound(key);
         else
-            emit readDone(key, done->error() == QKeychain::EntryNotFound ? Status::NotFound : Status::Failed,
-                          QString());
+            emit readDone(key, Status::Failed, failureText(keychainFailure(done->error()), done->errorString()));
     });
     job->start();
+}
+
+
+QString Keyring::failureText(Failure which, const QString& reason)
+{
+    QString text;
+    switch (which) {
+    case Failure::Refused:
+        text = QStringLiteral("le trousseau est verrouillé et ne s'est pas ouvert");
+        break;
+    case Failure::NoEntry:
+        text = QStringLiteral("le trousseau n'a pas d'entrée pour ce mot de passe");
+        break;
+    case Failure::NoService:
+        text = QStringLiteral("aucun service de trousseau ne répond");
+        break;
+    case Failure::Other:
+        text = QStringLiteral("le trousseau a répondu par une erreur");
+        break;
+    }
+    return reason.isEmpty() ? text : text + QStringLiteral(" (") + reason + QLatin1Char(')');
+}
+
+void Keyring::confirmNotFound(const QString& key)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusMessage ask = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets/aliases/default"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    ask << QStringLiteral("org.freedesktop.Secret.Collection") << QStringLiteral("Locked");
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, key](QDBusPendingCallWatcher* call) {
+        const QDBusPendingReply<QDBusVariant> reply = *call;
+        call->deleteLater();
+        if (reply.isError())
+            emit readDone(key, Status::Failed,
+                          failureText(Failure::Other, QStringLiteral("pas de collection par défaut : ") +
+                                                                 reply.error().message()));
+        else if (reply.value().variant().toBool())
+            emit readDone(key, Status::Failed,
+                          failureText(Failure::Refused, QStringLiteral("collection verrouillée")));
+        else
+            emit readDone(key, Status::NotFound, QString());
+    });
 }
 
 void Keyring::write(const QString& key, const QString& text)

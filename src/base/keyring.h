@@ -20,9 +20,16 @@ public:
     // Whether a Secret Service owns its name on the session bus; answers with probed(). No
     // session bus (or none that could be reached without launching one) means no.
     void probe(int timeoutMs = 1000);
+    // Not found only when the keyring's default collection is unlocked: a locked one hides its
+    // entries, which is no answer about them. A failure's text says why, in French, followed by
+    // the keyring's own reason.
     void read(const QString& key);
     void write(const QString& key, const QString& text);
     void remove(const QString& key);
+
+    enum class Failure { Refused, NoEntry, NoService, Other };
+    // Why a read failed, as readDone() gives it: which failure, then `reason` in brackets.
+    static QString failureText(Failure which, const QString& reason = QString());
 
 signals:
     void probed(bool available);
@@ -31,5 +38,7 @@ signals:
     void removeDone(const QString& key);
 
 private:
+    void confirmNotFound(const QString& key);
+
     QString m_service;
 };

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <optional>
 
 // The one place that names every settings key and its default. Every reader creates its
 // QSettings on the spot, so nothing caches a value between reads. An absent string key
@@ -52,6 +54,14 @@ inline const QString WebmailHost = QStringLiteral("/Tavlin/Webmail/Host");
 // system's (the simulator's own CA, in the demo and the tests); absent in a normal run.
 inline const QString ExtraCaFile = QStringLiteral("/Tavlin/Network/ExtraCaFile");
 inline const QString ParentalPassword = QStringLiteral("/Tavlin/Parental/password");
+// Hidden, one per password key: "keyring" while that password is kept in the keyring. The file
+// says where a password is, never what it is, so that a keyring that hides its entries (locked,
+// absent, silent) is not taken for one that holds none.
+inline QString keyringRecord(const QString& passwordKey)
+{
+    return QStringLiteral("/Tavlin/Keyring/") +
+           QString(passwordKey).remove(QLatin1String("/Tavlin/")).replace(QLatin1Char('/'), QLatin1Char('_'));
+}
 inline const QString ParentalPassphrase = QStringLiteral("/Tavlin/Parental/passphrase");
 // Hidden: the home folder whose browsers parental control reads (the demo's throw-away home);
 // absent means the user's own.
@@ -79,9 +89,23 @@ void loadSecrets();
 bool secretsLoaded();
 // The keyring is the store (known once the secrets are loaded).
 bool usesKeyring();
+// A password as far as the store knows it: none while the keyring has not given it back (or
+// failed to); an empty string when no password is stored.
+using Password = std::optional<QString>;
 // Null when absent or unknown.
 QString password(const QString& key);
+Password knownPassword(const QString& key);
 bool passwordKnown(const QString& key);
+// Why a password will not become known this run, in French with the keyring's reason; empty
+// while it is known or may still come. SettingsNotifier::passwordResolved() tells when either
+// changes.
+QString passwordFailure(const QString& key);
+// The keyring's service name for this settings folder: the default folder keeps the bare
+// name, any other carries its path, so two folders never share an entry.
+QString keyringService();
+// Removes every password of this settings folder from the keyring (the demo's, when it ends);
+// calls `done` when the keyring has answered for each.
+void forgetKeyringPasswords(const std::function<void()>& done);
 // Whether a password is stored; an unknown one counts as stored, so that a gate never lets
 // someone set a password the keyring merely failed to give back.
 bool hasPassword(const QString& key);

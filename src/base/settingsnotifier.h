@@ -19,6 +19,8 @@ signals:
     // A change could not be written to the settings file, `reason` in French. Sent once until a
     // write goes through again, so that one cause is told once however many changes it costs.
     void writeFailed(const QString& reason);
+    // That password became known, or the keyring's failure to give it is known.
+    void passwordResolved(const QString& key);
 
 private:
     using QObject::QObject;

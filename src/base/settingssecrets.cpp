@@ -5,11 +5,14 @@
 #include "base/settingsprivate.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QSettings>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace Settings {
 
@@ -48,14 +51,20 @@ void setFilePassword(const QString& key, const QString& plain)
     QSettings().setValue(key, units);
 }
 
-// A password in the keyring leaves no trace in the file; a mail account keeps its entry, empty,
-// because the file's list of them gives their order.
+bool inKeyring(const QString& key)
+{
+    return QSettings().value(Key::keyringRecord(key)).toString() == QLatin1String("keyring");
+}
+
+// A password in the keyring leaves no trace in the file but its record; a mail account keeps
+// its entry, empty, because the file's list of them gives their order.
 void keepOutOfFile(const QString& key)
 {
     if (Key::isMailbox(key))
         QSettings().setValue(key, QStringLiteral(""));
     else
         QSettings().remove(key);
+    QSettings().setValue(Key::keyringRecord(key), QStringLiteral("keyring"));
 }
 
 QStringList secretKeys()
@@ -66,17 +75,21 @@ QStringList secretKeys()
     return keys;
 }
 
+const QString DefaultService = QStringLiteral("Tavlin");
+
 // The passwords in memory and the keyring's work under way. File: no keyring answers (or the
-// secrets were never loaded), every read goes to the file. Probing: asking whether a keyring
-// is there; changes wait for the answer. Keyring: memory is the store's face.
+// secrets were never loaded), every read goes to the file, but a password recorded in the keyring
+// stays unknown. Probing: asking whether a keyring is there; changes wait for the answer.
+// Keyring: memory is the store's face.
 class Secrets : public QObject
 {
 public:
     enum class Mode { File, Probing, Keyring };
+    enum class State { Waiting, Known, Failed };
     struct Secret
     {
-        bool known = false;
-        QString value;
+        State state = State::Waiting;
+        QString value; // the password when known, the failure's text when failed
     };
 
     using QObject::QObject;
@@ -84,9 +97,11 @@ public:
     void load();
     QString password(const QString& key) const;
     bool known(const QString& key) const;
+    QString failure(const QString& key) const;
     void set(const QString& key, const QString& plain);
     void forget(const QString& key);
     void flush();
+    void forgetAll(const std::function<void()>& done);
 
     Mode mode = Mode::File;
     bool loaded = false;
@@ -97,7 +112,9 @@ private:
     void readDone(const QString& key, Keyring::Status status, const QString& text);
     void writeDone(const QString& key, bool ok);
     void startWrite(const QString& key, const QString& plain);
+    void resolve(const QString& key, State state, const QString& value);
     void finishLoading();
+    Keyring* newKeyring();
 
     QPointer<Keyring> m_keyring;
     QHash<QString, Secret> m_memory;
@@ -113,6 +130,11 @@ Secrets* secrets()
     return instance;
 }
 
+Keyring* Secrets::newKeyring()
+{
+    return new Keyring(keyringService(), this);
+}
+
 void Secrets::load()
 {
     delete m_keyring;
@@ -121,11 +143,17 @@ void Secrets::load()
     m_reading = 0;
     loaded = false;
     mode = Mode::Probing;
-    m_keyring = new Keyring(QStringLiteral("Tavlin"), this);
+    m_keyring = newKeyring();
     connect(m_keyring, &Keyring::probed, this, &Secrets::probed);
     connect(m_keyring, &Keyring::readDone, this, &Secrets::readDone);
     connect(m_keyring, &Keyring::writeDone, this, &Secrets::writeDone);
     m_keyring->probe();
+}
+
+void Secrets::resolve(const QString& key, State state, const QString& value)
+{
+    m_memory.insert(key, {state, value});
+    emit SettingsNotifier::instance()->passwordResolved(key);
 }
 
 void Secrets::probed(bool available)
@@ -133,13 +161,14 @@ void Secrets::probed(bool available)
     mode = available ? Mode::Keyring : Mode::File;
     if (available) {
         for (const QString& key : secretKeys()) {
-            if (m_memory.value(key).known)
+            if (m_memory.value(key).state == State::Known)
                 continue; // set while probing; its write is among the deferred
             // A password the file holds is newer than the keyring's: it went there when the
-            // keyring was missing or refused it. It moves over.
+            // keyring was missing or refused it. It moves over, unless the keyring holds one
+            // already, which only someone who knew it may replace.
             const QString inFile = filePassword(key);
-            if (!inFile.isEmpty()) {
-                m_memory.insert(key, {true, inFile});
+            if (!inFile.isEmpty() && !inKeyring(key)) {
+                resolve(key, State::Known, inFile);
                 startWrite(key, inFile);
             } else {
                 ++m_reading;
@@ -147,7 +176,13 @@ void Secrets::probed(bool available)
             }
         }
     } else {
-        m_memory.clear();
+        for (auto it = m_memory.cbegin(); it != m_memory.cend();)
+            it = it->state == State::Known ? std::next(it) : m_memory.erase(it);
+        for (const QString& key : secretKeys()) {
+            if (!m_memory.contains(key) && inKeyring(key))
+                resolve(key, State::Failed, Keyring::failureText(Keyring::Failure::NoService,
+                                                                QStringLiteral("le mot de passe y est rangé")));
+        }
     }
     for (const auto& change : std::exchange(m_deferred, {}))
         change();
@@ -158,11 +193,20 @@ void Secrets::probed(bool available)
 void Secrets::readDone(const QString& key, Keyring::Status status, const QString& text)
 {
     // A value set meanwhile is newer than what the keyring held.
-    if (!m_memory.value(key).known) {
-        if (status == Keyring::Status::Found)
-            m_memory.insert(key, {true, text});
-        else if (status == Keyring::Status::NotFound)
-            m_memory.insert(key, {true, filePassword(key)});
+    if (m_memory.value(key).state != State::Known) {
+        if (status == Keyring::Status::Found) {
+            resolve(key, State::Known, text);
+            // A copy typed while the keyring was away gives way to the entry.
+            if (!filePassword(key).isEmpty())
+                keepOutOfFile(key);
+        } else if (status == Keyring::Status::NotFound && !inKeyring(key)) {
+            resolve(key, State::Known, filePassword(key));
+        } else if (status == Keyring::Status::NotFound) {
+            resolve(key, State::Failed, Keyring::failureText(Keyring::Failure::NoEntry,
+                                                              QStringLiteral("son entrée a disparu")));
+        } else {
+            resolve(key, State::Failed, text);
+        }
     }
     if (--m_reading == 0 && !loaded)
         finishLoading();
@@ -176,21 +220,43 @@ void Secrets::finishLoading()
 
 QString Secrets::password(const QString& key) const
 {
-    if (mode == Mode::File)
+    const Secret secret = m_memory.value(key);
+    if (secret.state == State::Known)
+        return secret.value;
+    if (mode == Mode::File && !inKeyring(key))
         return filePassword(key);
-    return m_memory.value(key).value;
+    return QString();
 }
 
 bool Secrets::known(const QString& key) const
 {
-    return mode == Mode::File || m_memory.value(key).known;
+    return m_memory.value(key).state == State::Known || (mode == Mode::File && !inKeyring(key));
+}
+
+QString Secrets::failure(const QString& key) const
+{
+    const Secret secret = m_memory.value(key);
+    return secret.state == State::Failed ? secret.value : QString();
 }
 
 void Secrets::set(const QString& key, const QString& plain)
 {
-    if (mode == Mode::File)
-        return setFilePassword(key, plain);
-    m_memory.insert(key, {true, plain});
+    if (mode == Mode::File) {
+        // Typed over a keyring entry this run could not read: it serves this run only, so
+        // that it never takes that entry's place unseen. Otherwise the file is the store.
+        if (inKeyring(key)) {
+            m_memory.insert(key, {State::Known, plain});
+            if (Key::isMailbox(key) && !QSettings().contains(key))
+                QSettings().setValue(key, QStringLiteral(""));
+        } else {
+            m_memory.remove(key);
+            setFilePassword(key, plain);
+        }
+        emit SettingsNotifier::instance()->passwordResolved(key);
+        return;
+    }
+    m_memory.insert(key, {State::Known, plain});
+    emit SettingsNotifier::instance()->passwordResolved(key);
     if (mode == Mode::Probing) {
         m_deferred.append([this, key, plain] { set(key, plain); });
         // Listed at once, like any account.
@@ -201,10 +267,11 @@ void Secrets::set(const QString& key, const QString& plain)
     if (plain.isEmpty()) {
         m_keyring->remove(key);
         setFilePassword(key, plain);
+        QSettings().remove(Key::keyringRecord(key));
         return;
     }
     if (Key::isMailbox(key))
-        keepOutOfFile(key);
+        QSettings().setValue(key, QStringLiteral(""));
     startWrite(key, plain);
 }
 
@@ -220,22 +287,27 @@ void Secrets::writeDone(const QString& key, bool ok)
         return; // a later write decides
     writing.remove(key);
     const Secret secret = m_memory.value(key);
-    if (!secret.known || secret.value.isNull())
+    if (secret.state != State::Known || secret.value.isNull())
         return; // removed meanwhile
     if (ok) {
         keepOutOfFile(key);
         return;
     }
-    // The file keeps it; a stale entry would hide it at the next start.
+    // The file keeps it. An entry recorded in the keyring stays the one read at the next start,
+    // since the keyring refused to have it replaced; an unrecorded one would only hide the file's.
     setFilePassword(key, secret.value);
-    m_keyring->remove(key);
+    if (!inKeyring(key))
+        m_keyring->remove(key);
 }
 
 void Secrets::forget(const QString& key)
 {
-    if (mode == Mode::File)
+    QSettings().remove(Key::keyringRecord(key));
+    if (mode == Mode::File) {
+        m_memory.remove(key);
         return;
-    m_memory.insert(key, {true, QString()});
+    }
+    m_memory.insert(key, {State::Known, QString()});
     if (mode == Mode::Probing)
         m_deferred.append([this, key] { forget(key); });
     else
@@ -246,8 +318,26 @@ void Secrets::flush()
 {
     for (auto it = writing.cbegin(); it != writing.cend(); ++it) {
         const Secret secret = m_memory.value(it.key());
-        if (secret.known && !secret.value.isNull())
+        if (secret.state == State::Known && !secret.value.isNull() && !inKeyring(it.key()))
             setFilePassword(it.key(), secret.value);
+    }
+}
+
+void Secrets::forgetAll(const std::function<void()>& done)
+{
+    auto* keyring = newKeyring();
+    auto left = std::make_shared<int>(0);
+    const QStringList keys = secretKeys();
+    *left = int(keys.size());
+    connect(keyring, &Keyring::removeDone, keyring, [keyring, left, done] {
+        if (--*left == 0) {
+            keyring->deleteLater();
+            done();
+        }
+    });
+    for (const QString& key : keys) {
+        QSettings().remove(Key::keyringRecord(key));
+        keyring->remove(key);
     }
 }
 
@@ -282,6 +372,32 @@ QString password(const QString& key)
 bool passwordKnown(const QString& key)
 {
     return secrets()->known(key);
+}
+
+Password knownPassword(const QString& key)
+{
+    if (!passwordKnown(key))
+        return std::nullopt;
+    const QString plain = password(key);
+    return plain.isNull() ? QStringLiteral("") : plain;
+}
+
+QString passwordFailure(const QString& key)
+{
+    return secrets()->failure(key);
+}
+
+QString keyringService()
+{
+    const QString folder = QFileInfo(fileName()).absolutePath();
+    if (QDir::cleanPath(folder) == QDir::cleanPath(QDir::homePath() + QStringLiteral("/.config/Tavlin")))
+        return DefaultService;
+    return DefaultService + QLatin1Char(':') + QDir::cleanPath(folder);
+}
+
+void forgetKeyringPasswords(const std::function<void()>& done)
+{
+    secrets()->forgetAll(done);
 }
 
 bool hasPassword(const QString& key)

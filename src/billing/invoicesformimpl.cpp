@@ -8,9 +8,11 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/browser.h"
 #include "widgets/busycursor.h"
+#include "widgets/fetchedpage.h"
 #include "widgets/frameless.h"
 #include "widgets/listreturn.h"
 #include "widgets/pagefailure.h"
+#include "widgets/secretwait.h"
 #include "widgets/skin.h"
 
 #include <QListWidget>
@@ -68,7 +70,11 @@ void InvoicesFormImpl::showEvent(QShowEvent* event)
         m_firstShow = false;
         if (const std::optional<int> height = initialInvoicesHeight(m_offer))
             setFixedHeight(*height);
-        getInvoicesData();
+        SecretWait::whenKnown(this, accountSecrets(), [this] {
+            // The window outlives a change of account: the load takes the one configured now.
+            m_client->setConnection(storedProxy(), storedAccount());
+            getInvoicesData();
+        });
     }
     QDialog::showEvent(event);
 }
@@ -107,14 +113,19 @@ bool InvoicesFormImpl::showInvoice(QListWidgetItem* item)
 {
     // By row, not by text: two invoices may bear the same label.
     const QString address = item ? m_invoices.value(m_ui.mpInvoicesList->row(item)) : QString();
-    return openOrAlert(this, address,
-                       QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
+    const QString failure = QStringLiteral("Impossible de trouver le navigateur Internet par défaut.");
+    if (FetchedPage::carriesPassword(address)) {
+        FetchedPage::open(this, m_client, address, failure);
+        return true;
+    }
+    return openOrAlert(this, address, failure);
 }
 
 void InvoicesFormImpl::showDetailedInvoice()
 {
     if (!m_detailedInvoice.isNull())
-        openInBrowser(this, m_detailedInvoice);
+        FetchedPage::openLink(this, m_client, m_detailedInvoice,
+                              QStringLiteral("Impossible de trouver le navigateur Internet par défaut."));
 }
 
 // Both bands are asked for at once, each on its own; they are shown in page order, the

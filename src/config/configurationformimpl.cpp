@@ -10,6 +10,7 @@
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
 #include "widgets/pagefailure.h"
+#include "widgets/secretwait.h"
 #include "widgets/skin.h"
 
 #include <QRegularExpressionValidator>
@@ -39,8 +40,14 @@ ConfigurationFormImpl::ConfigurationFormImpl(QWidget* parent)
     loadSettings();
     connect(m_optionsUi.mpNotificationChkBox, &QCheckBox::toggled, m_optionsUi.mpDesktopNotificationChkBox,
             &QWidget::setEnabled);
-    connect(SettingsNotifier::instance(), &SettingsNotifier::secretsLoaded, this,
-            &ConfigurationFormImpl::loadPasswords);
+    // Only a field still waiting for its password takes it: one the dialog has filled may hold
+    // the user's typing, whatever the store says meanwhile (a save under way, for one).
+    connect(SettingsNotifier::instance(), &SettingsNotifier::passwordResolved, this, [this] {
+        for (QLineEdit* field : {m_mainUi.mpPasswordText, m_proxyUi.mpPasswordText}) {
+            if (!field->placeholderText().isEmpty())
+                loadPasswords();
+        }
+    });
 }
 
 QString ConfigurationFormImpl::checkFailedMessage()
@@ -135,15 +142,26 @@ void ConfigurationFormImpl::loadSettings()
 }
 
 // A password still on its way from the keyring fills its field when it arrives, unless the
-// user typed there meanwhile.
+// user typed there meanwhile; until then the empty field says it is not the stored password.
 void ConfigurationFormImpl::loadPasswords()
 {
     const QList<QPair<QString, QLineEdit*>> fields{{Key::AccountPassword, m_mainUi.mpPasswordText},
                                                    {Key::ProxyPassword, m_proxyUi.mpPasswordText}};
     for (const auto& [key, field] : fields) {
-        if (Settings::passwordKnown(key) && !field->isModified())
+        const bool waiting = !field->placeholderText().isEmpty();
+        if (m_passwordsShown && !waiting)
+            continue;
+        const bool known = Settings::passwordKnown(key);
+        field->setPlaceholderText(known ? QString() : unreadPasswordNote());
+        if (known && !field->isModified())
             field->setText(Settings::password(key));
     }
+    m_passwordsShown = true;
+}
+
+QString ConfigurationFormImpl::unreadPasswordNote()
+{
+    return QStringLiteral("Mot de passe non lu depuis le trousseau");
 }
 
 // A field that never showed the stored password and was not typed in says nothing about it.
@@ -202,6 +220,9 @@ void ConfigurationFormImpl::saveProxy()
 void ConfigurationFormImpl::checkAccount()
 {
     delete m_check;
+    if (!SecretWait::allKnown(accountSecrets()))
+        return SecretWait::whenKnown(this, accountSecrets(), [this] { checkAccount(); },
+                                     SecretWait::OnFailure::KeepOpen);
     m_client->setConnection(storedProxy(), storedAccount());
     m_check = m_client->getAccountPage(QStringLiteral("/suivi/suivi.pl"));
     connect(m_check, &PageReply::finished, this, [this, reply = m_check.data()] {

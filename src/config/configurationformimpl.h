@@ -29,6 +29,8 @@ public:
     QWidget* proxyPage() const { return m_proxy; }
 
     static QString checkFailedMessage();
+    // Shown in a password field whose password the keyring has not given back.
+    static QString unreadPasswordNote();
 
 public:
     void saveSettings();
@@ -64,6 +66,8 @@ private:
     QWidget* m_proxy = nullptr;
     Ui::ConfigurationForm m_ui;
     Ui::ConfigurationMain m_mainUi;
+    // Set once the fields showed what the store held when the dialog opened.
+    bool m_passwordsShown = false;
     Ui::ConfigurationConnection m_connectionUi;
     Ui::ConfigurationOptions m_optionsUi;
     Ui::ConfigurationProxy m_proxyUi;

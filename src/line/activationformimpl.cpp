@@ -6,6 +6,7 @@
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
 #include "widgets/pagefailure.h"
+#include "widgets/secretwait.h"
 #include "widgets/skin.h"
 
 #include <QApplication>
@@ -34,7 +35,11 @@ void ActivationFormImpl::showEvent(QShowEvent* event)
 {
     if (m_firstShow) {
         m_firstShow = false;
-        getData();
+        SecretWait::whenKnown(this, accountSecrets(), [this] {
+            // The window outlives a change of account: the load takes the one configured now.
+            m_client->setConnection(storedProxy(), storedAccount());
+            getData();
+        });
     }
     QDialog::showEvent(event);
 }

@@ -13,6 +13,7 @@
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
 #include "widgets/pagefailure.h"
+#include "widgets/secretwait.h"
 #include "widgets/skin.h"
 
 #include <QApplication>
@@ -45,7 +46,11 @@ void FeaturesFormImpl::showEvent(QShowEvent* event)
         m_firstShow = false;
         if (m_narrow)
             applyNarrowFrame();
-        getData();
+        SecretWait::whenKnown(this, accountSecrets(), [this] {
+            // The window outlives a change of account: the load takes the one configured now.
+            m_client->setConnection(storedProxy(), storedAccount());
+            getData();
+        });
     }
     QDialog::showEvent(event);
 }

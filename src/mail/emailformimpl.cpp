@@ -58,10 +58,8 @@ void EmailFormImpl::reload()
 {
     const QStringList logins = MailAccounts::listed();
     QStringList addresses;
-    for (const QString& login : logins) {
-        m_passwords.insert(login, MailAccounts::password(login));
+    for (const QString& login : logins)
         addresses << MailAccounts::address(login);
-    }
     // An unchanged list keeps its items: the click that activated the window may be the first
     // half of a double click on one of them.
     if (addresses == shownAddresses())
@@ -128,7 +126,7 @@ void EmailFormImpl::openMailBox(QListWidgetItem* item)
     if (!item)
         return;
     const QString login = item->data(Qt::UserRole).toString();
-    Webmail::open(this, login, m_passwords.value(login));
+    Webmail::openByLogin(this, login);
 }
 
 void EmailFormImpl::showPopupMenu(QListWidgetItem* item, const QPoint& pos)
@@ -155,7 +153,6 @@ void EmailFormImpl::removeEmailAccount()
         return;
     // The list is read again rather than the item deleted: it may have followed the store
     // while the question was up.
-    m_passwords.remove(login);
     MailAccounts::remove(login);
     reload();
 }

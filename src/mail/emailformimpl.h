@@ -4,7 +4,6 @@
 #include "ui_emailform.h"
 
 #include <QDialog>
-#include <QMap>
 #include <QPointer>
 
 // The mail-account manager: lists the stored mailboxes, adds, creates, opens and removes them.
@@ -39,8 +38,6 @@ private:
     void markFailures();
     QStringList shownAddresses() const;
 
-    // Login -> stored (scrambled) password, as last loaded.
-    QMap<QString, QString> m_passwords;
     bool m_shown = false;
     QPointer<const UnreadMail> m_unreadMail;
     Ui::EmailForm m_ui;

@@ -74,17 +74,19 @@ bool exists(const QString& login)
     return Settings::contains(key(login));
 }
 
-QString password(const QString& login)
+Settings::Password password(const QString& login)
 {
-    const QString plain = Settings::password(key(login));
-    return plain.isNull() ? QStringLiteral("") : plain;
+    return Settings::knownPassword(key(login));
 }
 
 QList<MailboxCredentials> credentials()
 {
     QList<MailboxCredentials> out;
     for (const QString& login : logins())
-        out.append({login, password(login), Settings::passwordKnown(key(login))});
+    {
+        const Settings::Password plain = password(login);
+        out.append({login, plain.value_or(QString()), plain.has_value()});
+    }
     return out;
 }
 

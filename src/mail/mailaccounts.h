@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/settings.h"
 #include "mail/mailchecker.h"
 
 #include <QString>
@@ -25,8 +26,8 @@ QStringList listed();
 // The login at that position of a fresh read of the list; empty at or past its end.
 QString loginAt(int index);
 bool exists(const QString& login);
-// Empty when the entry is missing or its password unknown.
-QString password(const QString& login);
+// Empty when the entry is missing; none while its password is unknown.
+Settings::Password password(const QString& login);
 // Every mailbox with its password, for the mail checker.
 QList<MailboxCredentials> credentials();
 void store(const QString& login, const QString& plainPassword);

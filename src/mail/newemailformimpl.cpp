@@ -9,6 +9,7 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
+#include "widgets/secretwait.h"
 
 #include <QDebug>
 
@@ -36,11 +37,19 @@ void NewEmailFormImpl::createEmailAccount()
         AlertFormImpl::alert(this, refusal);
         return;
     }
+    if (!SecretWait::allKnown(accountSecrets()))
+        return SecretWait::whenKnown(
+            this, accountSecrets(),
+            [this] {
+                m_client->setConnection(storedProxy(), storedAccount());
+                createEmailAccount();
+            },
+            SecretWait::OnFailure::KeepOpen);
     m_name = name;
     m_password = password;
     const Account& account = m_client->account();
-    const QString path =
-        MailboxCreation::requestPath(account.login, account.password, name, password, confirmation);
+    const QString path = MailboxCreation::requestPath(account.login, account.password.value_or(QString()), name,
+                                                      password, confirmation);
     // A new request supersedes one still waiting.
     delete m_request;
     m_request = m_client->get(Sites::mailbox(), path);
@@ -73,7 +82,7 @@ void NewEmailFormImpl::replied(const QString& reply)
         return;
     case MailboxCreation::Reply::Kind::Unrecognised:
         qDebug("%s", qPrintable(
-                         MailboxCreation::withoutSecrets(reply, {m_password, m_client->account().password})));
+                         MailboxCreation::withoutSecrets(reply, {m_password, m_client->account().password.value_or(QString())})));
         AlertFormImpl::alert(this, MailboxCreation::unrecognisedMessage());
         return;
     }

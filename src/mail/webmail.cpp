@@ -5,8 +5,10 @@
 #include "mail/webmailpage.h"
 #include "net/webrequest.h"
 #include "widgets/browser.h"
+#include "widgets/secretwait.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 namespace Webmail {
@@ -48,7 +50,14 @@ void open(QWidget* parent, const QString& login, const QString& password)
 
 void openByLogin(QWidget* parent, const QString& login)
 {
-    open(parent, login, MailAccounts::password(login));
+    const QPointer<QWidget> window(parent);
+    SecretWait::whenKnown(
+        parent, {MailAccounts::key(login)},
+        [window, login] {
+            if (const Settings::Password password = MailAccounts::password(login))
+                open(window, login, *password);
+        },
+        SecretWait::OnFailure::KeepOpen);
 }
 
 } // namespace Webmail

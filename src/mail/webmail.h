@@ -9,7 +9,7 @@ class QWidget;
 namespace Webmail {
 
 void open(QWidget* parent, const QString& login, const QString& password);
-// The password is read from the stored mail account.
+// The password is read from the stored mail account, once the keyring has given it back.
 void openByLogin(QWidget* parent, const QString& login);
 
 } // namespace Webmail

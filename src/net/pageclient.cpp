@@ -1,6 +1,7 @@
 #include "net/pageclient.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 PageReply::PageReply(PageClient* client) : QObject(client), m_client(client) {}
@@ -61,6 +62,8 @@ HttpTransfer* PageClient::idleTransfer()
 
 PageReply* PageClient::get(const Site& site, const QString& path, const RequestOptions& options)
 {
+    if (!m_proxy.ready())
+        return refuse();
     HttpTransfer* http = idleTransfer();
     http->setMaxBodySize(options.maxBodySize);
     http->setDeadline(options.deadlineMs);
@@ -113,7 +116,25 @@ bool PageClient::followRedirect(HttpTransfer* http, PageReply* reply)
 
 PageReply* PageClient::getAccountPage(const QString& path, const RequestOptions& options)
 {
-    return get(Sites::subscriber(), path + accountQuery(m_account.login, m_account.password), options);
+    if (!m_account.password)
+        return refuse();
+    return get(Sites::subscriber(), path + accountQuery(m_account.login, *m_account.password), options);
+}
+
+// A password the keyring has not given back must not go out empty: the reply fails unsent, as
+// later as a transfer would, so that its handlers are connected by then.
+PageReply* PageClient::refuse()
+{
+    auto* reply = new PageReply(this);
+    QTimer::singleShot(0, reply, [this, reply] {
+        reply->m_finished = true;
+        reply->m_failed = true;
+        reply->m_errorString = keyringSilentText();
+        emit reply->finished();
+        emit finished(reply);
+        reply->deleteLater();
+    });
+    return reply;
 }
 
 void PageClient::abort()

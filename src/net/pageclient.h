@@ -130,6 +130,7 @@ private:
     void send(HttpTransfer* http, PageReply* reply, const QString& path);
     bool followRedirect(HttpTransfer* http, PageReply* reply);
     void cancel(PageReply* reply);
+    PageReply* refuse();
 
     ProxySetting m_proxy;
     Account m_account;

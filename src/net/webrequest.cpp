@@ -13,15 +13,22 @@ ProxySetting storedProxy()
     proxy.port = stored >= 1 && stored <= 65535 ? static_cast<quint16>(stored) : 0;
     proxy.login = Settings::string(Settings::Key::ProxyLogin);
     if (!proxy.login.isEmpty())
-        proxy.password = Settings::password(Settings::Key::ProxyPassword);
+        proxy.password = Settings::knownPassword(Settings::Key::ProxyPassword);
     return proxy;
+}
+
+QStringList proxySecrets()
+{
+    if (Settings::boolean(Settings::Key::UseProxy) && !Settings::string(Settings::Key::ProxyLogin).isEmpty())
+        return {Settings::Key::ProxyPassword};
+    return {};
 }
 
 QByteArray ProxySetting::authorization() const
 {
-    if (login.isEmpty())
+    if (login.isEmpty() || !password)
         return QByteArray();
-    return "Basic " + (login + QLatin1Char(':') + password).toUtf8().toBase64();
+    return "Basic " + (login + QLatin1Char(':') + *password).toUtf8().toBase64();
 }
 
 void webRequest(HttpTransfer* http, const ProxySetting& proxy, const Site& site, const QString& path,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/settings.h"
 #include "net/site.h"
 
 #include <QString>
@@ -17,13 +18,18 @@ struct ProxySetting
     // With a login, every request through the proxy and every CONNECT carries
     // "Proxy-Authorization: Basic" of the UTF-8 "login:password".
     QString login;
-    QString password;
+    // None while the keyring has not given it back: nothing goes through the proxy then.
+    Settings::Password password = QStringLiteral("");
 
     QByteArray authorization() const;
+    // Requests may go: no proxy, one without login, or its password known.
+    bool ready() const { return !on || login.isEmpty() || password.has_value(); }
 };
 
 // The proxy of the settings, read now.
 ProxySetting storedProxy();
+// The passwords a request through the stored proxy needs (none without a proxy login).
+QStringList proxySecrets();
 
 // Queues on `http` a route change and one GET of `path` from `site`, through `proxy` when it is
 // on (a secure site through a CONNECT tunnel). The body lands in `to` (null discards it);

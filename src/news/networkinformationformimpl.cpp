@@ -8,6 +8,7 @@
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
 #include "widgets/pagefailure.h"
+#include "widgets/secretwait.h"
 
 #include <QPointer>
 
@@ -28,9 +29,12 @@ void NetworkInformationFormImpl::showEvent(QShowEvent* event)
 {
     if (m_firstShow) {
         m_firstShow = false;
-        request(m_ui.mpNetworkLabel, QStringLiteral("/icoreseaufree/etatre.txt"));
-        request(m_ui.mpFreeLabel, QStringLiteral("/icoreseaufree/nouvfree.txt"));
-        request(m_ui.mpFreeboxLabel, QStringLiteral("/icoreseaufree/majfbx.txt"));
+        SecretWait::whenKnown(this, proxySecrets(), [this] {
+            m_client->setConnection(storedProxy(), Account());
+            request(m_ui.mpNetworkLabel, QStringLiteral("/icoreseaufree/etatre.txt"));
+            request(m_ui.mpFreeLabel, QStringLiteral("/icoreseaufree/nouvfree.txt"));
+            request(m_ui.mpFreeboxLabel, QStringLiteral("/icoreseaufree/majfbx.txt"));
+        });
     }
     QDialog::showEvent(event);
 }

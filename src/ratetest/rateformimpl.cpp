@@ -8,6 +8,7 @@
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
 #include "widgets/pagefailure.h"
+#include "widgets/secretwait.h"
 #include "widgets/skin.h"
 
 #include <QElapsedTimer>
@@ -91,6 +92,11 @@ void RateFormImpl::setStartCaption(bool testing)
 
 void RateFormImpl::getData()
 {
+    if (!SecretWait::allKnown(proxySecrets()))
+        return SecretWait::whenKnown(this, proxySecrets(), [this] {
+            m_client->setConnection(storedProxy(), Account());
+            getData();
+        });
     m_ui.mpStartButton->setEnabled(false);
     setStartCaption(true);
     m_ui.mpProgressLabel->resize(0, RateFigures::ProgressHeight);

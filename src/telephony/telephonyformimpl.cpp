@@ -5,12 +5,16 @@
 #include "net/site.h"
 #include "telephony/telephonypages.h"
 #include "widgets/alertformimpl.h"
-#include "widgets/browser.h"
 #include "widgets/busycursor.h"
+#include "widgets/fetchedpage.h"
 #include "widgets/frameless.h"
 #include "widgets/keyboard.h"
 #include "widgets/pagefailure.h"
+#include "widgets/secretwait.h"
 #include "widgets/skin.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -75,9 +79,11 @@ void TelephonyFormImpl::showEvent(QShowEvent* event)
         m_busy = true;
         m_loaded = false;
         m_replyState = IndexPage;
-        // The window outlives a change of account: each load takes the one configured then.
-        m_client->setConnection(storedProxy(), storedAccount());
-        watch(m_client->getAccountPage(telPath(QStringLiteral("index.pl"))));
+        SecretWait::whenKnown(this, accountSecrets(), [this] {
+            // The window outlives a change of account: the load takes the one configured now.
+            m_client->setConnection(storedProxy(), storedAccount());
+            watch(m_client->getAccountPage(telPath(QStringLiteral("index.pl"))));
+        });
     }
     QDialog::showEvent(event);
 }
@@ -262,10 +268,49 @@ void TelephonyFormImpl::updateToggleButtons()
     }
 }
 
+// The message links carry the line's session: the program follows them itself, so that the
+// browser only ever sees the message it got.
 void TelephonyFormImpl::showLink(const QString& link)
 {
     m_ui.mpMessagesBrowser->setHtml(m_messagesPage);
-    openInBrowser(this, Sites::subscriber().origin() + QStringLiteral("/admin/tel/") + link);
+    const QUrl address(Sites::subscriber().origin() + QStringLiteral("/admin/tel/") + link);
+    if (address.path().contains(QLatin1String("efface"))) {
+        deleteMessage(link, QUrlQuery(address).queryItemValue(QStringLiteral("msg")));
+        return;
+    }
+    FetchedPage::open(this, m_client, address.toString(),
+                      QStringLiteral("Impossible de récupérer le message auprès de Free."));
+}
+
+void TelephonyFormImpl::deleteMessage(const QString& link, const QString& number)
+{
+    if (!AlertFormImpl::ask(this, QStringLiteral("Supprimer le message %1 de la messagerie vocale ?").arg(number)))
+        return;
+    PageReply* reply = m_client->get(Sites::subscriber(), telPath(link));
+    connect(reply, &PageReply::finished, this, [this, reply] {
+        if (!reply->hasPage()) {
+            AlertFormImpl::alert(this, failureText(*reply, QStringLiteral("Impossible de supprimer le message "
+                                                                          "auprès de Free.")));
+            return;
+        }
+        reloadMessages();
+    });
+}
+
+// Only the list: the notification fields may hold edits not saved yet.
+void TelephonyFormImpl::reloadMessages()
+{
+    if (m_notificationLink.isEmpty())
+        return;
+    PageReply* reply = m_client->get(Sites::subscriber(), telPath(m_notificationLink));
+    connect(reply, &PageReply::finished, this, [this, reply] {
+        if (!reply->hasPage() || !readNotificationSettings(reply->page()).complete) {
+            AlertFormImpl::alert(this, failureText(*reply, providerUnavailableMessage()));
+            return;
+        }
+        m_messagesPage = messagesHtml(reply->page());
+        m_ui.mpMessagesBrowser->setHtml(m_messagesPage);
+    });
 }
 
 ServiceOptions TelephonyFormImpl::options() const

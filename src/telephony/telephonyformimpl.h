@@ -43,6 +43,8 @@ private:
     void readIndex(const QString& page);
     void readService(const QString& page);
     void readNotification(const QString& page);
+    void deleteMessage(const QString& link, const QString& number);
+    void reloadMessages();
     void serviceSaved(const QString& page);
     void notificationSaved(const QString& page);
     void loadingFailed(const QString& message);

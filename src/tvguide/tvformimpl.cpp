@@ -7,6 +7,7 @@
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
 #include "widgets/frameless.h"
+#include "widgets/secretwait.h"
 #include "widgets/skin.h"
 
 #include <QBitmap>
@@ -96,6 +97,11 @@ void TVFormImpl::showProgram()
         AlertFormImpl::alert(this, QStringLiteral("Vous devez choisir une chaîne et un horaire."));
         return;
     }
+    if (!SecretWait::allKnown(proxySecrets()))
+        return SecretWait::whenKnown(this, proxySecrets(), [this] {
+            m_client->setConnection(storedProxy(), Account());
+            showProgram();
+        });
     // A programme is under a kilobyte; laying out megabytes of text would freeze the window for
     // minutes, so a reply past any programme fails like a broken transfer.
     RequestOptions options;

@@ -12,6 +12,8 @@
 #include "widgets/pagefailure.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
 #include <QTextEdit>
@@ -288,6 +290,8 @@ void BillingTest::openInvoice()
 
     UrlCatcher catcher;
     catchWebUrls(&catcher, "open");
+    UrlCatcher files;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
     for (int row : {1, 2}) {
         const QRect rect = list->visualItemRect(itemAt(list, row));
         // As the system delivers it: a click, then the second press as a double click.
@@ -298,12 +302,21 @@ void BillingTest::openInvoice()
     itemAt(list, 0);
     QTest::keyClick(list, Qt::Key_Return);
     QTest::mouseClick(ui<MyButton>(window, "mpDetailButton"), Qt::LeftButton, {}, QPoint(5, 5));
+    // The detailed consumption's link holds the password: the program fetches it, and the
+    // browser gets an owner-only copy of the page, never the link.
+    QTRY_COMPARE(files.urls.size(), 1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     releaseWebUrls();
 
     const QString invoice = SiteBase + QStringLiteral("/conso/facture.pl?mois=");
     QCOMPARE(catcher.urls,
-             (QList<QUrl>{QUrl(invoice + "200601r"), QUrl(invoice + "200601"), QUrl(invoice + "200602"),
-                          QUrl(SiteBase + "/conso/suivi_conso_tel.pl?login=jdupont&pass=x&ligne=1")}));
+             (QList<QUrl>{QUrl(invoice + "200601r"), QUrl(invoice + "200601"), QUrl(invoice + "200602")}));
+    QFile copy(files.urls.constFirst().toLocalFile());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), fixtureBytes("conso_tel.html"));
+    QCOMPARE(QFileInfo(copy).absolutePath(), qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/tavlin"));
+    QCOMPARE(copy.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QVERIFY(recorder.texts.isEmpty());
 
     // Nothing takes the address: the user is told, the window stays.
@@ -333,6 +346,21 @@ void BillingTest::demoAccount()
     QVERIFY(ui<QTextEdit>(window, "mpChanEdit")->isEnabled());
     QCOMPARE(ui<QTextEdit>(window, "mpChanEdit")->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QVERIFY(ui<QLabel>(window, "mpTotalTVLabel")->text().contains(QLatin1String("17.30 euros")));
+
+    // The demo's invoice links carry the password: fetched by the program, opened from a copy.
+    UrlCatcher web;
+    catchWebUrls(&web, "open");
+    UrlCatcher files;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
+    QVERIFY(window->showInvoice(ui<QListWidget>(window, "mpInvoicesList")->item(0)));
+    QTRY_COMPARE(files.urls.size(), 1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    releaseWebUrls();
+    QCOMPARE(web.urls, QList<QUrl>());
+    QFile copy(files.urls.constFirst().toLocalFile());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(copy.readAll().contains("demo"));
+    QVERIFY(recorder.texts.isEmpty());
 }
 
 #include "windowtest.moc"

@@ -19,8 +19,8 @@ void MailTest::accountRecord()
     QCOMPARE(MailAccounts::password(QStringLiteral("jean")), QStringLiteral("abc\tdef"));
     QCOMPARE(MailAccounts::address(QStringLiteral("jean")), "jean" + Domain);
 
-    const QString missing = MailAccounts::password(QStringLiteral("absent"));
-    QVERIFY(missing.isEmpty() && !missing.isNull());
+    const Settings::Password missing = MailAccounts::password(QStringLiteral("absent"));
+    QVERIFY(missing && missing->isEmpty() && !missing->isNull());
     QVERIFY(!MailAccounts::exists(QStringLiteral("absent")));
 }
 

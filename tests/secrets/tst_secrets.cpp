@@ -1,12 +1,19 @@
 #include "app/mainformimpl.h"
 #include "base/scramble.h"
+#include "billing/invoicesformimpl.h"
 #include "base/settings.h"
 #include "base/settingsnotifier.h"
 #include "common/testsupport.h"
 #include "config/configurationformimpl.h"
+#include "line/activationformimpl.h"
+#include "line/featuresformimpl.h"
 #include "mail/mailaccounts.h"
 #include "net/rawserver.h"
+#include "net/accountpage.h"
+#include "net/webrequest.h"
 #include "parental/parentalaskpwdformimpl.h"
+#include "parental/parentalsetpwdformimpl.h"
+#include "telephony/telephonyformimpl.h"
 #include "tlsfront.h"
 #include "widgets/mybutton.h"
 #include "widgets/windowopener.h"
@@ -21,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTimer>
 
 #include <signal.h>
 
@@ -29,12 +37,13 @@ namespace {
 const QString Plain = QStringLiteral("p€ss 'wo\"rd");
 const QString MailKey = MailAccounts::key(QStringLiteral("bob"));
 
-// What the keyring holds for a key, asked the way a user would; null when it holds nothing.
-QString lookup(const QString& key)
+// What the keyring holds for a key of a settings folder (this test's by default), asked the way
+// a user would; null when it holds nothing.
+QString lookup(const QString& key, const QString& service = Settings::keyringService())
 {
     QProcess tool;
-    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
-                                               QStringLiteral("Tavlin"), QStringLiteral("user"), key});
+    tool.start(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"), service,
+                                               QStringLiteral("user"), key});
     if (!tool.waitForFinished(20000) || tool.exitCode() != 0)
         return QString();
     return QString::fromUtf8(tool.readAllStandardOutput());
@@ -115,8 +124,89 @@ bool keyringIdle()
 void clearKeyring()
 {
     QProcess::execute(QStringLiteral("secret-tool"),
-                      {QStringLiteral("clear"), QStringLiteral("server"), QStringLiteral("Tavlin")});
+                      {QStringLiteral("clear"), QStringLiteral("server"), Settings::keyringService()});
 }
+
+// Stores an entry as the program of another settings folder would have.
+bool storeEntry(const QString& service, const QString& key, const QString& text)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("store"), QStringLiteral("--label"), key, QStringLiteral("server"), service,
+                QStringLiteral("user"), key, QStringLiteral("type"), QStringLiteral("plaintext")});
+    tool.write(text.toUtf8());
+    tool.closeWriteChannel();
+    return tool.waitForFinished(20000) && tool.exitCode() == 0;
+}
+
+// Every entry of a service with its secret, attributes and dates, as the keyring lists them,
+// in a steady order. The listing's order and its schema line (told from the second listing
+// on) are the keyring's own doing, not the entries'.
+QByteArrayList entriesOf(const QString& service)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("secret-tool"),
+               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"), service});
+    if (!tool.waitForFinished(20000))
+        return {};
+    QByteArrayList entries;
+    for (const QByteArray& line : (tool.readAllStandardOutput() + tool.readAllStandardError()).split('\n')) {
+        if (line.startsWith('['))
+            entries.append(QByteArray());
+        if (!entries.isEmpty() && !line.startsWith("schema = "))
+            entries.last() += line + '\n';
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// The windows that send the account with their first request, opened (and, for the
+// configuration dialog, saved) as a user would.
+void accountWindows()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("keepsOpen");
+    QTest::newRow("features") << QStringLiteral("features") << false;
+    QTest::newRow("activation") << QStringLiteral("activation") << false;
+    QTest::newRow("invoices") << QStringLiteral("invoices") << false;
+    QTest::newRow("telephony") << QStringLiteral("telephony") << false;
+    QTest::newRow("configuration") << QStringLiteral("configuration") << true;
+}
+
+// A window that may delete itself once closed, deleted at the end of the test otherwise.
+class OpenWindow
+{
+public:
+    explicit OpenWindow(const QString& name)
+    {
+        if (name == QLatin1String("features"))
+            m_window = new FeaturesFormImpl;
+        else if (name == QLatin1String("activation"))
+            m_window = new ActivationFormImpl;
+        else if (name == QLatin1String("invoices"))
+            m_window = new InvoicesFormImpl;
+        else if (name == QLatin1String("telephony"))
+            m_window = new TelephonyFormImpl;
+        else
+            m_window = new ConfigurationFormImpl;
+        m_window->show();
+        if (auto* dialog = qobject_cast<ConfigurationFormImpl*>(m_window.data()))
+            dialog->saveSettings();
+    }
+    ~OpenWindow() { delete m_window; }
+    QWidget* get() const { return m_window; }
+    QWidget* operator->() const { return m_window; }
+    // Shown, or gone: a window the program deleted sends nothing.
+    bool isVisible() const { return m_window && m_window->isVisible(); }
+    bool idle() const
+    {
+        QCoreApplication::processEvents(); // a closed window's deferred deletion may run here
+        return !m_window || transfersIdle(m_window);
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 // Holds the private keyring daemon of this test's session bus still, as a busy or hung keyring
 // would be, for as long as it lives.
@@ -321,6 +411,144 @@ private slots:
         QCOMPARE(site.requests.size(), 1);
     }
 
+    // A keyring held still for 5 s at start: each window waits under the wait cursor, sends
+    // nothing meanwhile, and then asks with the stored password, never an empty one.
+    void windowsWaitForThePausedKeyring_data() { accountWindows(); }
+    void windowsWaitForThePausedKeyring()
+    {
+        QFETCH(QString, window);
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
+        Settings::setPassword(Settings::Key::AccountPassword, Plain);
+        QVERIFY(keyringIdle());
+        RawServer site;
+        TestEnvironment::useLoopbackProxy(site.port());
+
+        PausedKeyring paused;
+        QVERIFY(paused.paused());
+        Settings::loadSecrets();
+        ModalRecorder modals;
+        const OpenWindow shown(window);
+        qsizetype sentWhilePaused = -1;
+        bool waitCursor = false;
+        QTimer::singleShot(5000, this, [&] {
+            sentWhilePaused = site.requests.size();
+            waitCursor = QApplication::overrideCursor() &&
+                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            paused.resume();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!site.requests.isEmpty(), 30000);
+        QCOMPARE(sentWhilePaused, 0);
+        QVERIFY(waitCursor);
+        const QByteArray pass = "pass=" + encodeQueryValue(Plain).toLatin1();
+        QVERIFY2(site.requests.constFirst().contains(pass + ' ') || site.requests.constFirst().contains(pass + '&'),
+                 site.requests.constFirst().constData());
+        QCOMPARE(modals.texts, QStringList());
+        QVERIFY(shown.isVisible());
+        QCOMPARE(lookup(Settings::Key::AccountPassword), Plain);
+    }
+
+    // A keyring that never answers: after 10 s the window says so and closes (the
+    // configuration dialog keeps its fields), and an answer that comes after that sends nothing.
+    void silentKeyringSendsNothing_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("keepsOpen");
+        QTest::newRow("features") << QStringLiteral("features") << false;
+        QTest::newRow("configuration") << QStringLiteral("configuration") << true;
+    }
+    void silentKeyringSendsNothing()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, keepsOpen);
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
+        Settings::setPassword(Settings::Key::AccountPassword, Plain);
+        QVERIFY(keyringIdle());
+        RawServer site;
+        TestEnvironment::useLoopbackProxy(site.port());
+
+        PausedKeyring paused;
+        QVERIFY(paused.paused());
+        Settings::loadSecrets();
+        ModalRecorder modals;
+        const OpenWindow shown(window);
+        QTRY_COMPARE_WITH_TIMEOUT(modals.texts, QStringList{keyringSilentText()}, 30000);
+        QCOMPARE(shown.isVisible(), keepsOpen);
+        QVERIFY(!QApplication::overrideCursor());
+        if (keepsOpen) {
+            auto* password = ui<QLineEdit>(static_cast<ConfigurationFormImpl*>(shown.get())->mainPage(),
+                                           "mpPasswordText");
+            QCOMPARE(password->placeholderText(), ConfigurationFormImpl::unreadPasswordNote());
+        }
+
+        paused.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(Settings::secretsLoaded(), 30000);
+        QVERIFY(shown.idle());
+        QVERIFY(site.requests.isEmpty());
+        QCOMPARE(modals.texts.size(), 1);
+    }
+
+    // The keyring answers, with a failure: the window says which, and sends nothing. Here the
+    // file records the account's password in the keyring, which no longer holds it.
+    void keyringFailureIsSaid()
+    {
+        Settings::setValue(Settings::Key::AccountLogin, QStringLiteral("demo"));
+        Settings::setPassword(Settings::Key::AccountPassword, Plain);
+        QVERIFY(keyringIdle());
+        clearKeyring();
+        QVERIFY(reloadSecrets());
+        QVERIFY(!Settings::passwordKnown(Settings::Key::AccountPassword));
+        const QString failure = Settings::passwordFailure(Settings::Key::AccountPassword);
+        QVERIFY2(failure.contains(QStringLiteral("pas d'entrée")), qPrintable(failure));
+        RawServer site;
+        TestEnvironment::useLoopbackProxy(site.port());
+
+        ModalRecorder modals;
+        const OpenWindow shown(QStringLiteral("features"));
+        QTRY_COMPARE(modals.texts, QStringList{keyringFailedText(failure)});
+        QVERIFY(!shown.isVisible());
+        QVERIFY(shown.idle());
+        QVERIFY(site.requests.isEmpty());
+        // Not read, so not written back: the record stays, and no empty password replaces it.
+        QVERIFY(Settings::contains(Settings::Key::keyringRecord(Settings::Key::AccountPassword)));
+    }
+
+    // A second settings folder (the demo's) keeps its passwords under its own name, and
+    // removes them when it ends: the entries of the user's own folder stay byte for byte.
+    void otherFolderLeavesTheUsersEntries()
+    {
+        const QString userService = QStringLiteral("Tavlin");
+        QVERIFY(Settings::keyringService() != userService);
+        QVERIFY(Settings::keyringService().contains(QFileInfo(Settings::fileName()).absolutePath()));
+        for (const QString& key : AllKeys)
+            QVERIFY(storeEntry(userService, key, QStringLiteral("user-") + key));
+        const QByteArrayList before = entriesOf(userService);
+        QCOMPARE(before.size(), AllKeys.size());
+        QVERIFY(before.join().contains("user-/Tavlin/Parental/password"));
+
+        // As the demo runs: its settings written without a keyring, then moved into it.
+        MailAccounts::store(QStringLiteral("bob"), QStringLiteral("demo-mail"));
+        for (const QString& key : AllKeys)
+            Settings::setPassword(key, QStringLiteral("demo"));
+        QVERIFY(keyringIdle());
+        QVERIFY(reloadSecrets());
+        for (const QString& key : AllKeys) {
+            QCOMPARE(Settings::password(key), QStringLiteral("demo"));
+            QCOMPARE(lookup(key), QStringLiteral("demo"));
+        }
+
+        bool forgotten = false;
+        Settings::forgetKeyringPasswords([&forgotten] { forgotten = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(forgotten, 30000);
+        for (const QString& key : AllKeys)
+            QVERIFY2(lookup(key).isNull(), qPrintable(key));
+        QCOMPARE(entriesOf(userService), before);
+        for (const QString& key : AllKeys)
+            QCOMPARE(lookup(key, userService), QStringLiteral("user-") + key);
+        clearKeyring();
+        QProcess::execute(QStringLiteral("secret-tool"),
+                          {QStringLiteral("clear"), QStringLiteral("server"), userService});
+    }
+
     // Last: the keyring stays locked, and with no one to answer the unlock prompt every write
     // is refused.
     void refusedWriteKeepsTheFile()
@@ -345,6 +573,33 @@ private slots:
             QVERIFY2(!QSettings().value(key).toByteArray().isEmpty(), qPrintable(key));
             QCOMPARE(Settings::password(key), Plain);
         }
+    }
+
+    // Still locked: a keyring that hides its entries has not said it holds none. Parental
+    // control asks for the parent's password rather than offering to choose one, and the
+    // mail checker is handed no password for the mailbox.
+    void lockedKeyringIsNoAnswer()
+    {
+        TestEnvironment::clearSettings();
+        QSettings().setValue(MailKey, QStringLiteral(""));
+        QVERIFY(reloadSecrets());
+        for (const QString& key : {Settings::Key::ParentalPassword, MailKey}) {
+            QVERIFY2(!Settings::passwordKnown(key), qPrintable(key));
+            QVERIFY2(Settings::passwordFailure(key).contains(QStringLiteral("verrouillé")),
+                     qPrintable(Settings::passwordFailure(key)));
+            QVERIFY(Settings::hasPassword(key));
+        }
+        QCOMPARE(MailAccounts::credentials().size(), 1);
+        QVERIFY(!MailAccounts::credentials().constFirst().known);
+        QVERIFY(!MailAccounts::password(QStringLiteral("bob")));
+
+        ModalRecorder modals;
+        MainFormImpl mainWindow;
+        mainWindow.showParentalControl();
+        QCOMPARE(mainWindow.findChildren<ParentalSetPwdFormImpl*>().size(), 0);
+        const auto asks = mainWindow.findChildren<ParentalAskPwdFormImpl*>();
+        QCOMPARE(asks.size(), 1);
+        asks[0]->reject();
     }
 };
 
@@ -376,6 +631,38 @@ private slots:
         QCOMPARE(Settings::password(key), Plain);
         Settings::remove(key);
         QVERIFY(!Settings::contains(key));
+    }
+
+    // The file says the password is in the keyring, and no keyring answers: it is unknown, the
+    // reason says so, and a password typed now serves this run without taking the entry's place.
+    void recordedInAbsentKeyring_data() { passwordKeys(); }
+    void recordedInAbsentKeyring()
+    {
+        QFETCH(QString, key);
+        if (Settings::Key::isMailbox(key))
+            QSettings().setValue(key, QStringLiteral(""));
+        QSettings().setValue(Settings::Key::keyringRecord(key), QStringLiteral("keyring"));
+        QVERIFY(reloadSecrets());
+        QVERIFY(!Settings::passwordKnown(key));
+        QVERIFY(!Settings::knownPassword(key));
+        QVERIFY(Settings::hasPassword(key));
+        QVERIFY2(Settings::passwordFailure(key).contains(QLatin1String("aucun service")),
+                 qPrintable(Settings::passwordFailure(key)));
+
+        Settings::setPassword(key, Plain);
+        QCOMPARE(Settings::knownPassword(key), Settings::Password(Plain));
+        QVERIFY(Settings::string(key).isEmpty());
+        QVERIFY(reloadSecrets());
+        QVERIFY(!Settings::passwordKnown(key));
+    }
+
+    // Nothing recorded anywhere and no keyring: the file is the store, and it holds none.
+    void nothingStoredIsKnownEmpty()
+    {
+        QVERIFY(reloadSecrets());
+        QCOMPARE(Settings::knownPassword(Settings::Key::ParentalPassword), Settings::Password(QStringLiteral("")));
+        QVERIFY(!Settings::hasPassword(Settings::Key::ParentalPassword));
+        QCOMPARE(storedAccount().password, Settings::Password(QStringLiteral("")));
     }
 
     void writeFileForTheKeyringRun()

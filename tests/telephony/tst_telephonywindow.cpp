@@ -9,12 +9,16 @@
 #include "net/rawserver.h"
 #include "providersim.h"
 #include "telephony/telephonyformimpl.h"
+#include "widgets/alertformimpl.h"
+#include "widgets/modal.h"
 #include "widgets/pagefailure.h"
 #include "widgets/skin.h"
 #include "widgets/windowopener.h"
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTextBrowser>
@@ -390,24 +394,70 @@ private slots:
         QVERIFY(!requestedPaths().join(' ').contains(QStringLiteral("valid")));
     }
 
+    // A message is fetched by the program, which hands the browser an owner-only copy: its
+    // link, which carries the line's session, never leaves the program.
     void showLink()
     {
         std::unique_ptr<TelephonyFormImpl> window = loaded();
         QVERIFY(window);
-        UrlCatcher catcher;
-        catchWebUrls(&catcher, "open");
+        UrlCatcher web;
+        catchWebUrls(&web, "open");
+        UrlCatcher files;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &files, "open");
         emit ui<QTextBrowser>(window, "mpMessagesBrowser")
             ->anchorClicked(QUrl(QStringLiteral("ecoute_message.pl?id=48213&msg=2")));
+        QTRY_COMPARE(files.urls.size(), 1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         releaseWebUrls();
-        QCOMPARE(catcher.urls,
-                 (QList<QUrl>{QUrl(QStringLiteral(TAVLIN_SUBSCRIBER_SCHEME
-                                                  "://" TAVLIN_SUBSCRIBER_HOST
-                                                  "/admin/tel/ecoute_message.pl?id=48213&msg=2"))}));
+        QCOMPARE(web.urls, QList<QUrl>());
+        QCOMPARE(requestedPaths(), QStringList{"/admin/tel/ecoute_message.pl?id=48213&msg=2"});
+        const QFileInfo copy(files.urls.constFirst().toLocalFile());
+        QCOMPARE(copy.absolutePath(), qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/tavlin"));
+        QCOMPARE(copy.suffix(), QStringLiteral("wav"));
+        QCOMPARE(copy.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(ui<QTextBrowser>(window, "mpMessagesBrowser")
                     ->toPlainText()
                     .trimmed()
                     .startsWith(QStringLiteral("Liste des messages pour le")));
-        QVERIFY(m_sim.requests().isEmpty());
+    }
+
+    // A deletion is asked first, naming the message; said yes, the program deletes it and reads
+    // the list again; said no, nothing is sent.
+    void deleteMessage_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("confirmed") << true
+                                   << QStringList{"/admin/tel/efface_message.pl?id=48213&msg=3",
+                                                  "/admin/tel/notification_tel.pl?id=48213"};
+        QTest::newRow("declined") << false << QStringList();
+    }
+    void deleteMessage()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, paths);
+        std::unique_ptr<TelephonyFormImpl> window = loaded();
+        QVERIFY(window);
+        QStringList questions;
+        Modal::setAnswerer([&](QDialog* dialog) {
+            auto* question = qobject_cast<AlertFormImpl*>(dialog);
+            questions << (question ? question->text() : dialog->objectName());
+            return int(yes ? QDialog::Accepted : QDialog::Rejected);
+        });
+        UrlCatcher web;
+        catchWebUrls(&web, "open");
+        emit ui<QTextBrowser>(window, "mpMessagesBrowser")
+            ->anchorClicked(QUrl(QStringLiteral("efface_message.pl?id=48213&msg=3")));
+        if (yes)
+            QVERIFY(handle(window.get(), 2));
+        else
+            QVERIFY(transfersIdle(window.get()));
+        Modal::setAnswerer({});
+        releaseWebUrls();
+        QCOMPARE(questions, QStringList{"Supprimer le message 3 de la messagerie vocale ?"});
+        QCOMPARE(requestedPaths(), paths);
+        QCOMPARE(web.urls, QList<QUrl>());
     }
 
     void offerGate_data()

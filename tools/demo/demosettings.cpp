@@ -1,5 +1,6 @@
 // Writes the demo settings: proxy to the local simulator and, unless told otherwise, the
-// simulator's demo account. XDG_CONFIG_HOME chooses the folder.
+// simulator's demo account. XDG_CONFIG_HOME chooses the folder. With --forget-passwords, removes
+// that folder's passwords from the desktop keyring instead, as the demo ends.
 #include "base/settings.h"
 
 #include <QCommandLineParser>
@@ -25,8 +26,15 @@ int main(int argc, char** argv)
                       QStringLiteral("The login the simulator asks as a proxy."), QStringLiteral("login")});
     parser.addOption(
         {QStringLiteral("proxy-password"), QStringLiteral("Its password."), QStringLiteral("password")});
+    parser.addOption({QStringLiteral("forget-passwords"),
+                      QStringLiteral("Remove this settings folder's passwords from the keyring.")});
     parser.addHelpOption();
     parser.process(app);
+
+    if (parser.isSet(QStringLiteral("forget-passwords"))) {
+        Settings::forgetKeyringPasswords([] { QCoreApplication::quit(); });
+        return app.exec();
+    }
 
     Settings::secureStore();
     Settings::setValue(Settings::Key::UseProxy, true);
