@@ -18,7 +18,6 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTextBrowser>
