@@ -11,7 +11,7 @@ weston qt6-wayland
 desktop-file-utils appstream imagemagick dpkg-dev file curl
 dovecot-imapd openssl
 qtkeychain-qt6-dev gnome-keyring libsecret-tools
-clang libclang-rt-14-dev valgrind tinyproxy python3
+clang libclang-rt-14-dev valgrind tinyproxy nginx-light python3
 at-spi2-core python3-pyatspi"
 
 missing=""

@@ -38,16 +38,77 @@ QSslConfiguration tlsConfiguration()
     return configuration;
 }
 
+// The toolkit's own texts are English; the user reads these.
+QString socketReason(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return text("connexion refusée");
+    case QAbstractSocket::RemoteHostClosedError:
+        return text("connexion fermée par le serveur");
+    case QAbstractSocket::HostNotFoundError:
+        return text("nom d'hôte inconnu");
+    case QAbstractSocket::SocketAccessError:
+        return text("accès au réseau refusé");
+    case QAbstractSocket::SocketResourceError:
+        return text("ressources réseau épuisées");
+    case QAbstractSocket::SocketTimeoutError:
+        return text("délai dépassé");
+    case QAbstractSocket::NetworkError:
+        return text("réseau injoignable");
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return text("type d'adresse non pris en charge");
+    case QAbstractSocket::SslHandshakeFailedError:
+        return text("échec de la négociation sécurisée");
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        return text("erreur interne de la bibliothèque de chiffrement");
+    case QAbstractSocket::TemporaryError:
+        return text("erreur passagère");
+    default:
+        return text("erreur réseau (code %1)").arg(int(error));
+    }
+}
+
+QString certificateReason(const QSslError& error)
+{
+    switch (error.error()) {
+    case QSslError::HostNameMismatch:
+        return text("il ne porte pas le nom du serveur");
+    case QSslError::CertificateExpired:
+        return text("il a expiré");
+    case QSslError::CertificateNotYetValid:
+        return text("il n'est pas encore valable");
+    case QSslError::SelfSignedCertificate:
+        return text("il est auto-signé");
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return text("autorité de certification inconnue");
+    case QSslError::CertificateRevoked:
+        return text("il a été révoqué");
+    case QSslError::NoPeerCertificate:
+        return text("le serveur n'en a présenté aucun");
+    default:
+        return text("il n'est pas valable");
+    }
+}
+
 } // namespace
 
 HttpTransfer::HttpTransfer(QObject* parent)
-    : QObject(parent), m_stallTimer(new QTimer(this)), m_deadlineTimer(new QTimer(this))
+    : QObject(parent), m_stallTimer(new QTimer(this)), m_deadlineTimer(new QTimer(this)),
+      m_headerTimer(new QTimer(this))
 {
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, [this] { fail(text("Le serveur ne répond plus")); });
     m_deadlineTimer->setSingleShot(true);
     connect(m_deadlineTimer, &QTimer::timeout, this,
             [this] { fail(text("Le serveur met trop de temps à répondre")); });
+    m_headerTimer->setSingleShot(true);
+    connect(m_headerTimer, &QTimer::timeout, this, &HttpTransfer::onHeaderDeadline);
 }
 
 HttpTransfer::~HttpTransfer()
@@ -105,6 +166,7 @@ void HttpTransfer::abort()
     releaseTarget();
     m_stallTimer->stop();
     m_deadlineTimer->stop();
+    m_headerTimer->stop();
     m_inFlight = false;
     m_busy = false;
     m_parser.reset();
@@ -119,6 +181,11 @@ void HttpTransfer::setStallTimeout(int ms)
 void HttpTransfer::setDeadline(int ms)
 {
     m_deadlineMs = ms;
+}
+
+void HttpTransfer::setHeaderDeadline(int ms)
+{
+    m_headerDeadlineMs = ms;
 }
 
 void HttpTransfer::setMaxBodySize(qint64 bytes)
@@ -160,6 +227,8 @@ void HttpTransfer::runQueue()
     m_failure = Failure::None;
     m_lastStatus = 0;
     m_lastLocation.clear();
+    m_lastContentLength = -1;
+    m_lastBodySize = 0;
     if (m_current.to && !m_current.to->isOpen()) {
         // Appending, so that requests queued into one buffer follow each other as before.
         if (!m_current.to->open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -179,6 +248,7 @@ void HttpTransfer::startRequest()
     m_gotBytes = false;
     m_bodyDone = 0;
     m_stallTimer->start(m_stallMs);
+    m_headerTimer->start(m_headerDeadlineMs);
     if (connectionUsable())
         sendRequest();
     else
@@ -246,7 +316,9 @@ void HttpTransfer::readTunnelAnswer(const QByteArray& bytes)
         return;
     const int status = m_tunnelParser->statusCode();
     m_tunnelParser.reset();
-    if (refusedByProxy(status)) {
+    // Only the proxy answers a CONNECT: a 401 there is its refusal too (tinyproxy's, for a
+    // wrong password).
+    if (refusedByProxy(status) || status == 401) {
         fail(proxyRefusal(), Failure::ProxyAuthentication);
         return;
     }
@@ -262,14 +334,13 @@ void HttpTransfer::onSslErrors(const QList<QSslError>& errors)
 {
     // Never ignored: the handshake stops and onSocketError reports it.
     if (!errors.isEmpty())
-        m_certificateError = errors.constFirst().errorString();
+        m_certificateError = certificateReason(errors.constFirst());
 }
 
-// 407 is the proxy's own refusal; some proxies answer wrong credentials with a 401 instead,
-// which no page of ours is otherwise answered with.
+// Only a 407 is the proxy's: a 401 to a request through the proxy may be the site's own.
 bool HttpTransfer::refusedByProxy(int status) const
 {
-    return status == 407 || (status == 401 && !m_route.proxyAuthorization.isEmpty());
+    return status == 407;
 }
 
 QString HttpTransfer::proxyRefusal() const
@@ -327,16 +398,18 @@ void HttpTransfer::consume(const QByteArray& bytes)
             fail(text("Réponse du serveur illisible"));
             return;
         }
+        const int status = m_parser->statusCode();
+        const bool interim = status >= 100 && status < 200;
+        if (m_parser->headersComplete() && !interim)
+            m_headerTimer->stop();
         if (!m_parser->messageComplete())
             return;
-        const int status = m_parser->statusCode();
         if (m_route.viaProxy && refusedByProxy(status)) {
             fail(proxyRefusal(), Failure::ProxyAuthentication);
             return;
         }
-        if (status < 100 || status >= 200) {
-            m_lastStatus = status;
-            m_lastLocation = m_parser->header("Location");
+        if (!interim) {
+            keepResponse();
             requestFinished(pos < bytes.size());
             return;
         }
@@ -370,10 +443,27 @@ bool HttpTransfer::deliverBody()
     return generation == m_generation;
 }
 
+void HttpTransfer::keepResponse()
+{
+    m_lastStatus = m_parser->statusCode();
+    m_lastLocation = m_parser->header("Location");
+    m_lastContentLength = m_parser->contentLength();
+    m_lastBodySize = m_bodyDone;
+}
+
+void HttpTransfer::onHeaderDeadline()
+{
+    if (m_phase == Phase::Tunnel)
+        fail(text("Le proxy met trop de temps à ouvrir la connexion"));
+    else
+        fail(text("Le serveur met trop de temps à répondre"));
+}
+
 void HttpTransfer::requestFinished(bool trailingBytes)
 {
     m_stallTimer->stop();
     m_deadlineTimer->stop();
+    m_headerTimer->stop();
     m_inFlight = false;
     releaseTarget();
     const bool reusable = m_parser->keepAlive() && !trailingBytes;
@@ -408,11 +498,12 @@ void HttpTransfer::onSocketError()
         break;
     case QAbstractSocket::SslHandshakeFailedError:
         fail(text("Connexion sécurisée à ") + m_route.tlsName + text(" impossible : ") +
-                 (m_certificateError.isEmpty() ? m_socket->errorString() : m_certificateError),
+                 (m_certificateError.isEmpty() ? socketReason(error)
+                                               : text("certificat refusé : ") + m_certificateError),
              m_certificateError.isEmpty() ? Failure::Other : Failure::Certificate);
         break;
     default:
-        fail(text("Erreur de connexion au serveur : ") + m_socket->errorString());
+        fail(text("Erreur de connexion au serveur : ") + socketReason(error));
         break;
     }
 }
@@ -448,8 +539,7 @@ void HttpTransfer::onConnectionLost()
         return;
     }
     if (m_parser->messageComplete()) {
-        m_lastStatus = m_parser->statusCode();
-        m_lastLocation = m_parser->header("Location");
+        keepResponse();
         requestFinished(false);
     } else
         fail(text("Connexion interrompue avant la fin de la réponse"));
@@ -466,6 +556,7 @@ void HttpTransfer::finishQueue(bool error)
 {
     m_stallTimer->stop();
     m_deadlineTimer->stop();
+    m_headerTimer->stop();
     releaseTarget();
     m_inFlight = false;
     m_busy = false;

@@ -20,7 +20,8 @@ class QTimer;
 // Route changes and requests are queued in call order; each request goes the route set
 // before it. done() comes once, when the queue is drained or at the first failure (the
 // rest of the queue is then dropped). An HTTP error status is not a failure: its body is
-// delivered like any other, except a proxy's refusal of its credentials. Redirects are not followed here.
+// delivered like any other, except a proxy's refusal of its credentials (its 407). Redirects are
+// not followed here.
 // TLS is verified against the system's authorities (and the hidden extra CA file's) and
 // the name of the server asked for, never the proxy's.
 class HttpTransfer : public QObject
@@ -32,6 +33,7 @@ public:
 
     static constexpr int DefaultStallMs = 30000;
     static constexpr int DefaultDeadlineMs = 10 * 60 * 1000;
+    static constexpr int DefaultHeaderDeadlineMs = 30000;
     static constexpr qint64 DefaultMaxBodySize = 16 * 1024 * 1024;
 
     explicit HttpTransfer(QObject* parent = nullptr);
@@ -78,6 +80,10 @@ public:
     // A request not answered in full within this long fails, however steadily bytes trickle
     // in (default 10 minutes: room for the rate test's 4 MB on a slow line).
     void setDeadline(int ms);
+    // The connection (with its CONNECT and TLS handshake) and the headers of the reply must be
+    // through within this long, however steadily bytes trickle in (default 30 seconds): only
+    // the body may take the long deadline.
+    void setHeaderDeadline(int ms);
     // A body larger than this fails instead of being kept (default 16 MB).
     void setMaxBodySize(qint64 bytes);
     qint64 maxBodySize() const { return m_maxBody; }
@@ -102,6 +108,9 @@ public:
     // Of the last response received in full: its status and its Location header.
     int lastStatus() const { return m_lastStatus; }
     QByteArray lastLocation() const { return m_lastLocation; }
+    // Of that response too: the body's length it announced (-1: none) and what came of it.
+    qint64 lastContentLength() const { return m_lastContentLength; }
+    qint64 lastBodySize() const { return m_lastBodySize; }
 
 signals:
     // total is 0 while the length of the body is unknown.
@@ -135,6 +144,8 @@ private:
     void consume(const QByteArray& bytes);
     bool deliverBody();
     void requestFinished(bool trailingBytes);
+    void keepResponse();
+    void onHeaderDeadline();
     void fail(const QString& message, Failure failure = Failure::Other);
     QString proxyRefusal() const;
     bool refusedByProxy(int status) const;
@@ -169,9 +180,13 @@ private:
     int m_stallMs = DefaultStallMs;
     QTimer* m_deadlineTimer = nullptr;
     int m_deadlineMs = DefaultDeadlineMs;
+    QTimer* m_headerTimer = nullptr;
+    int m_headerDeadlineMs = DefaultHeaderDeadlineMs;
     qint64 m_maxBody = DefaultMaxBodySize;
     QString m_errorString;
     Failure m_failure = Failure::None;
     int m_lastStatus = 0;
     QByteArray m_lastLocation;
+    qint64 m_lastContentLength = -1;
+    qint64 m_lastBodySize = 0;
 };

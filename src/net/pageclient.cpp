@@ -139,6 +139,12 @@ void PageClient::onDone(HttpTransfer* http, bool error)
     if (error) {
         reply->m_errorString = http->errorString();
         reply->m_failure = http->failure();
+    } else {
+        reply->m_status = http->lastStatus();
+        reply->m_contentLength = http->lastContentLength();
+        reply->m_bodySize = http->lastBodySize();
+        if (!reply->succeeded())
+            reply->m_errorString = QStringLiteral("Le serveur a répondu par le statut %1").arg(reply->m_status);
     }
     const QPointer<PageClient> self(this);
     if (m_running.isEmpty())

@@ -36,7 +36,17 @@ public:
     bool isFinished() const { return m_finished; }
     // The transfer failed; errorString() says why, in French for the user.
     bool failed() const { return m_failed; }
+    // Why the transfer failed, or, when it did not but the server answered with another status
+    // than 2xx, that status, in French for the user.
     QString errorString() const { return m_errorString; }
+    // The status of the response (0 when none came), the body's length it announced (-1 when
+    // none) and how many bytes of the body came, kept or not.
+    int status() const { return m_status; }
+    qint64 contentLength() const { return m_contentLength; }
+    qint64 bodySize() const { return m_bodySize; }
+    // Finished without a transfer failure, with a 2xx status: what came is what was asked
+    // for, not the server's page about an error or a redirect elsewhere.
+    bool succeeded() const { return m_finished && !m_failed && m_status >= 200 && m_status < 300; }
     // The body as received: an HTTP error status still has one.
     QByteArray body() const { return m_body.data(); }
     // The proxy refused our credentials (its 407): the proxy's settings need the user, not
@@ -63,6 +73,9 @@ private:
     bool m_failed = false;
     HttpTransfer::Failure m_failure = HttpTransfer::Failure::None;
     QString m_errorString;
+    int m_status = 0;
+    qint64 m_contentLength = -1;
+    qint64 m_bodySize = 0;
     // Where the request went, for the redirects it may follow.
     Site m_site;
     QString m_path;

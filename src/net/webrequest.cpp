@@ -38,13 +38,16 @@ void webRequest(HttpTransfer* http, const ProxySetting& proxy, const Site& site,
         route.port = proxy.port;
         route.viaProxy = true;
         route.proxyAuthorization = proxy.authorization();
-        // Inside the tunnel, the same request as to a proxy: origin servers take the absolute
-        // form too, and only the proxy may read the proxy's credentials.
-        target = QStringLiteral("http://") + site.host + path;
-        if (site.secure)
+        // Inside the tunnel the origin server reads the request, as a browser sends it: the
+        // path alone (front ends in front of origins refuse the absolute form or misroute it),
+        // and never the proxy's credentials.
+        if (site.secure) {
             route.tunnel = site.host.toLatin1() + ':' + QByteArray::number(site.port());
-        else if (!route.proxyAuthorization.isEmpty())
-            headers.append(HttpTransfer::Header("Proxy-Authorization", route.proxyAuthorization));
+        } else {
+            target = QStringLiteral("http://") + site.host + path;
+            if (!route.proxyAuthorization.isEmpty())
+                headers.append(HttpTransfer::Header("Proxy-Authorization", route.proxyAuthorization));
+        }
     } else {
         route.host = site.host;
         route.port = site.port();

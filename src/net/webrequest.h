@@ -27,8 +27,8 @@ ProxySetting storedProxy();
 
 // Queues on `http` a route change and one GET of `path` from `site`, through `proxy` when it is
 // on (a secure site through a CONNECT tunnel). The body lands in `to` (null discards it);
-// `http` reports with done(bool). The request line's target is "http://host/path" through a
-// proxy, the path otherwise. Headers, in this order: Host, Proxy-Authorization (only to a
+// `http` reports with done(bool). The request line's target is "http://host/path" to a proxy
+// that reads it (a plain site through the proxy), the path otherwise (inside a tunnel too). Headers, in this order: Host, Proxy-Authorization (only to a
 // proxy that reads it, with a login), Referer (only without proxy and when not empty),
 // Content-Length: 0.
 void webRequest(HttpTransfer* http, const ProxySetting& proxy, const Site& site, const QString& path,

@@ -49,7 +49,8 @@ void NetworkInformationFormImpl::request(QLabel* label, const QString& path)
 void NetworkInformationFormImpl::print(const PageReply& reply, QLabel* label)
 {
     --m_pending;
-    if (reply.failed()) {
+    // The server's page about an error is no news.
+    if (!reply.succeeded()) {
         // One alert is enough: the window closes after it, so the other texts are no longer
         // wanted, nor the wait cursor their requests would keep on over the alert.
         m_client->abort();

@@ -27,6 +27,13 @@ const Verdict Verdicts[] = {
 
 } // namespace
 
+bool isWholeTestFile(int status, qint64 announcedLength, qint64 received)
+{
+    if (status != 200)
+        return false;
+    return received == (announcedLength >= 0 ? announcedLength : TestFileSize.toLongLong() * 1024);
+}
+
 QString testFilePath()
 {
     return QLatin1Char('/') + TestFileSize + QStringLiteral(".rnd");

@@ -12,6 +12,11 @@ inline const QString TestFileSize = QStringLiteral("4096");
 // "/4096.rnd" on the rate-test server.
 QString testFilePath();
 
+// Only the test file itself may be timed: a 200 answer whose body came in full (the length
+// it announced, or the test file's size when it announced none). An error page, a portal's
+// redirect or a cut body would give a meaningless rate.
+bool isWholeTestFile(int status, qint64 announcedLength, qint64 received);
+
 // Width of the full progress track, in pixels.
 constexpr int FullProgressWidth = 353;
 constexpr int ProgressHeight = 8;

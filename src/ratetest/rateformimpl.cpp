@@ -103,9 +103,9 @@ void RateFormImpl::getData()
     PageReply* reply = m_client->get(Sites::rate(), RateFigures::testFilePath(), options);
     connect(reply, &PageReply::progress, this, &RateFormImpl::updateProgressBar);
     connect(reply, &PageReply::finished, this, [this, reply] {
-        printResult(reply->failed()
-                        ? failureText(*reply, QStringLiteral("Impossible de contacter le serveur."))
-                        : QString());
+        const bool whole = !reply->failed() &&
+                           RateFigures::isWholeTestFile(reply->status(), reply->contentLength(), reply->bodySize());
+        printResult(whole ? QString() : failureText(*reply, QStringLiteral("Impossible de contacter le serveur.")));
     });
     m_start = stopwatch()();
 }

@@ -98,9 +98,13 @@ void TVFormImpl::showProgram()
     options.maxBodySize = 64 * 1024;
     // A new choice supersedes the programme still on its way.
     delete m_program;
+    // The window lives for the whole run: the proxy is the one set now, with its password as
+    // far as it is known now.
+    m_client->setConnection(storedProxy(), Account());
     m_program = m_client->get(Sites::tv(), ChannelRules::programPath(m_channel, m_slot), options);
     connect(m_program, &PageReply::finished, this, [this, reply = m_program.data()] {
-        if (reply->hasPage())
+        // The server's page about an error is no programme.
+        if (reply->hasPage() && reply->succeeded())
             showReply(reply->page());
         else
             AlertFormImpl::alert(this, QStringLiteral("Impossible de récupérer le programme TV : ") +

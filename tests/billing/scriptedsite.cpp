@@ -34,8 +34,9 @@ void ScriptedSite::onReadyRead(QTcpSocket* socket)
         const QByteArray target = pending.left(pending.indexOf("\r\n")).split(' ').value(1);
         pending.remove(0, end + 4);
         m_targets.append(target);
-        // Absolute target through the proxy: the path starts at the first slash after the host.
-        QByteArray path = target.mid(target.indexOf('/', target.indexOf("//") + 2));
+        // The path alone inside a tunnel; an absolute target to a plain proxy, whose path starts
+        // at the first slash after the host.
+        QByteArray path = target.startsWith('/') ? target : target.mid(target.indexOf('/', target.indexOf("//") + 2));
         path = path.left(path.indexOf('?') < 0 ? path.size() : path.indexOf('?'));
         if (!m_pages.contains(path)) {
             socket->abort();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/buildconstants.h"
+#include "common/wiretarget.h"
 #include "net/site.h"
 
 #include <QObject>
@@ -8,7 +9,7 @@
 
 // Where the invoices open, and the same site as requests name it on the wire.
 inline const QString SiteBase = Sites::subscriber().origin();
-inline const QString WireBase = QStringLiteral("http://" TAVLIN_SUBSCRIBER_HOST);
+inline const QString WireBase = QString::fromLatin1(proxiedTargetBase(Sites::subscriber()));
 
 // Billing: the invoice list, the telephone and television consumption pages, their window.
 class BillingTest : public QObject

@@ -8,6 +8,7 @@
 #include "base/scramble.h"
 #include "base/settings.h"
 #include "config/autostart.h"
+#include "common/wiretarget.h"
 #include "config/configurationformimpl.h"
 #include "net/httptransfer.h"
 #include "net/rawserver.h"
@@ -99,7 +100,7 @@ void ConfigTest::saveWritesEveryKey()
     } else {
         QCOMPARE(queued[0].host, QStringLiteral("proxy.invalid"));
         QCOMPARE(queued[0].port, quint16(3128));
-        QVERIFY(queued[0].bytes.startsWith("GET http://" TAVLIN_SUBSCRIBER_HOST + query + " HTTP/1.1\r\n"));
+        QVERIFY(queued[0].bytes.startsWith("GET " + proxiedTargetBase(Sites::subscriber()) + query + " HTTP/1.1\r\n"));
     }
     QVERIFY(QApplication::overrideCursor());
 }
@@ -201,7 +202,7 @@ void ConfigTest::accountCheck()
     if (server == QLatin1String("sim")) {
         QCOMPARE(m_sim.requests().size(), 1);
         QVERIFY(m_sim.requests()[0].startsWith(
-            "GET http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi.pl?login=" + login.toLatin1() +
+            "GET " + proxiedTargetBase(Sites::subscriber()) + "/suivi/suivi.pl?login=" + login.toLatin1() +
             "&pass=" + password.toLatin1() + " HTTP/1.1\r\n"));
     }
 }

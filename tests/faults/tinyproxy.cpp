@@ -63,9 +63,8 @@ bool TinyProxy::writeConfiguration(quint16 upstreamPort, const QString& login, c
         "LogLevel Warning\n"
         "LogFile \"" +
         m_dir.filePath(QStringLiteral("tinyproxy.log")).toLocal8Bit() +
-        "\"\n"
-        "Upstream http 127.0.0.1:" +
-        QByteArray::number(upstreamPort) + "\n" +
+        "\"\n" +
+        (upstreamPort ? "Upstream http 127.0.0.1:" + QByteArray::number(upstreamPort) + "\n" : QByteArray()) +
         (login.isEmpty() ? QByteArray() : "BasicAuth " + login.toUtf8() + ' ' + password.toUtf8() + '\n');
     return file.write(config) == config.size();
 }

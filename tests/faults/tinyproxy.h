@@ -7,7 +7,9 @@
 // A private tinyproxy on 127.0.0.1 in the foreground, its configuration and log in a temporary
 // folder, stopped on destruction. It logs warnings only: request lines carry the account. It hands every
 // request to the simulator as its upstream proxy, CONNECT included, so nothing leaves the
-// machine. With a login it asks every client for it (BasicAuth).
+// machine; without an upstream port it reaches the servers itself, which only a network
+// namespace of the test's own keeps on the machine. With a login it asks every client for it
+// (BasicAuth).
 class TinyProxy
 {
 public:

@@ -34,6 +34,20 @@ const QStringList SecureHosts = [] {
     return hosts;
 }();
 
+// The server a window reads.
+Site siteOf(const QString& window)
+{
+    if (window == QLatin1String("TV guide"))
+        return Sites::tv();
+    if (window == QLatin1String("rate test"))
+        return Sites::rate();
+    if (window == QLatin1String("network news") || window == QLatin1String("update check"))
+        return Sites::web();
+    if (window == QLatin1String("mailbox creation"))
+        return Sites::mailbox();
+    return Sites::subscriber();
+}
+
 void useAccount(quint16 proxyPort)
 {
     TestEnvironment::clearSettings();
@@ -226,6 +240,12 @@ void FaultsTest::proxyRefuses()
     QStringList alerts = service->failureAlerts(reason);
     if (!alerts.isEmpty() && !alerts.constFirst().contains(reason))
         alerts = QStringList{reason};
+    // tinyproxy refuses a wrong password with a 401: to a CONNECT it can only be the proxy's, but
+    // to a plain request it cannot be told from the site's own, so the window says what it says
+    // of a site's refusal.
+    const bool siteRefusal = !password.isEmpty() && !siteOf(window).secure;
+    if (siteRefusal)
+        alerts = service->failureAlerts(QStringLiteral("Le serveur a répondu par le statut 401"));
     const QString debug = service->failureDebug(reason);
     if (!debug.isEmpty())
         QTest::ignoreMessage(QtDebugMsg, qPrintable(debug));
@@ -241,6 +261,10 @@ void FaultsTest::proxyRefuses()
         Timeout));
     QCoreApplication::processEvents();
     QCOMPARE(recorder.texts, alerts);
+    if (siteRefusal) {
+        QVERIFY(watch.errors.isEmpty());
+        return;
+    }
     QVERIFY(!watch.errors.isEmpty());
     for (const QString& error : std::as_const(watch.errors))
         QCOMPARE(error, reason);

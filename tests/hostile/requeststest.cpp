@@ -6,6 +6,7 @@
 #include "billing/billingpages.h"
 #include "common/fixtures.h"
 #include "common/testsupport.h"
+#include "common/wiretarget.h"
 #include "mail/mailboxcreation.h"
 #include "net/accountpage.h"
 #include "net/pageclient.h"
@@ -111,7 +112,7 @@ void HostileTest::accountQuery()
     const QByteArray received = sentThroughSim(
         [](PageClient& client) { return client.getAccountPage(QStringLiteral("/suivi/suivi.pl")); });
     Fields fields;
-    QVERIFY(sentFields(received, Subscriber, "http://" + Subscriber.toLatin1() + "/suivi/suivi.pl?", fields));
+    QVERIFY(sentFields(received, Subscriber, proxiedTargetBase(Sites::subscriber()) + "/suivi/suivi.pl?", fields));
     QCOMPARE(fields, (Fields{{"login", sent + 'L'}, {"pass", sent + 'P'}}));
 }
 
@@ -129,7 +130,7 @@ void HostileTest::mailboxCreation()
         MailboxCreation::requestPath(value + '1', value + '2', value + '3', value + '4', value + '5');
     Fields fields;
     QVERIFY(sentFields(sentThroughSim(host, path), host,
-                       "http://" + host.toLatin1() + "/freetelecom/adslmbox.pl?", fields));
+                       proxiedTargetBase(Sites::mailbox()) + "/freetelecom/adslmbox.pl?", fields));
     QCOMPARE(fields, (Fields{{"login", sent + '1'},
                              {"passwd", sent + '2'},
                              {"boite", sent + '3'},
@@ -148,7 +149,7 @@ void HostileTest::telephonySaveQuery()
     QFETCH(QString, value);
     QFETCH(QString, sent);
     const QString link = QStringLiteral("adminservice.pl?id=7f3a");
-    const QByteArray prefix = "http://" + Subscriber.toLatin1() + "/admin/tel/adminservice_valid.pl?";
+    const QByteArray prefix = proxiedTargetBase(Sites::subscriber()) + "/admin/tel/adminservice_valid.pl?";
 
     ServiceOptions options;
     options.absent = true;
@@ -208,7 +209,7 @@ void HostileTest::consumptionLink()
     QVERIFY2(Hostile::readRequest(sentThroughSim(Subscriber, *list.phonePath), request, why),
              qPrintable(why));
     QCOMPARE(request.headers, proxyHeaders(Subscriber));
-    compareLink(request.target, "http://" + Subscriber.toLatin1() + "/conso/", href);
+    compareLink(request.target, proxiedTargetBase(Sites::subscriber()) + "/conso/", href);
 }
 
 void HostileTest::telephonyLinks_data()
@@ -245,7 +246,7 @@ void HostileTest::telephonyLinks()
     // The service save, then the notification save.
     QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 5, 10000);
 
-    const QByteArray tel = "http://" + Subscriber.toLatin1() + "/admin/tel/";
+    const QByteArray tel = proxiedTargetBase(Sites::subscriber()) + "/admin/tel/";
     QList<Hostile::Request> requests;
     for (const QByteArray& bytes : std::as_const(server.requests)) {
         Hostile::Request request;

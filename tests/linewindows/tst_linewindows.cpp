@@ -4,6 +4,7 @@
 #include "base/datetext.h"
 #include "base/settings.h"
 #include "common/testsupport.h"
+#include "common/wiretarget.h"
 #include "line/activationformimpl.h"
 #include "line/featuresformimpl.h"
 #include "net/httptransfer.h"
@@ -190,7 +191,7 @@ private slots:
             fetches += r.contains("suivi_techgrrr.pl");
         QCOMPARE(fetches, 1);
         QVERIFY(m_sim.requests().first().startsWith(
-            "GET http://" TAVLIN_SUBSCRIBER_HOST
+            "GET " + proxiedTargetBase(Sites::subscriber()) +
             "/suivi/suivi_techgrrr.pl?login=demo&pass=freebox HTTP/1.1\r\n"));
     }
 

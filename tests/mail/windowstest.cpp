@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "browserstub.h"
 #include "common/testsupport.h"
+#include "common/wiretarget.h"
 #include "mail/addemailformimpl.h"
 #include "mail/emailformimpl.h"
 #include "mail/mailaccounts.h"
@@ -393,7 +394,7 @@ void MailTest::createDialog()
     if (closed)
         QCOMPARE(MailAccounts::password(name), password);
     if (sent)
-        QVERIFY(sim.requests().constFirst().startsWith("GET http://" TAVLIN_MAILBOX_HOST
+        QVERIFY(sim.requests().constFirst().startsWith("GET " + proxiedTargetBase(Sites::mailbox()) +
                                                        "/freetelecom/adslmbox.pl?login=demo&passwd="));
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }

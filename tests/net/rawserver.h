@@ -23,6 +23,8 @@ public:
         QByteArray bytes;
         After after = After::Keep;
         bool byteByByte = false;
+        // With byteByByte: the bytes before this one go at once.
+        qsizetype trickleFrom = 0;
     };
 
     RawServer()
@@ -32,9 +34,10 @@ public:
     }
 
     quint16 port() const { return m_server.serverPort(); }
-    void addReply(const QByteArray& bytes, After after = After::Keep, bool byteByByte = false)
+    void addReply(const QByteArray& bytes, After after = After::Keep, bool byteByByte = false,
+                  qsizetype trickleFrom = 0)
     {
-        m_script.enqueue({bytes, after, byteByByte});
+        m_script.enqueue({bytes, after, byteByByte, trickleFrom});
     }
 
     QList<QByteArray> requests;
@@ -61,8 +64,10 @@ private:
             if (m_script.isEmpty())
                 continue;
             const Reply reply = m_script.dequeue();
-            if (reply.byteByByte)
-                trickle(socket, reply, 0);
+            if (reply.byteByByte) {
+                socket->write(reply.bytes.left(reply.trickleFrom));
+                trickle(socket, reply, reply.trickleFrom);
+            }
             else
                 send(socket, reply.bytes, reply.after);
         }

@@ -31,6 +31,8 @@ struct Outcome
             body = reply->body();
             page = reply->page();
             hasPage = reply->hasPage();
+            succeeded = reply->succeeded();
+            status = reply->status();
         });
     }
     bool finished = false;
@@ -40,4 +42,6 @@ struct Outcome
     QByteArray body;
     QString page;
     bool hasPage = false;
+    bool succeeded = false;
+    int status = 0;
 };

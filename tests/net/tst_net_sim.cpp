@@ -1,4 +1,5 @@
 #include "common/testsupport.h"
+#include "common/wiretarget.h"
 #include "net/httpparser.h"
 #include "net/httptransfer.h"
 #include "net/webrequest.h"
@@ -224,7 +225,7 @@ void TestSim::pipelinedRequests()
 void TestSim::recordsRequestBytes()
 {
     // Through the proxy front: the subscriber site is reached through a CONNECT tunnel, and
-    // inside its TLS goes the same request as to a plain proxy.
+    // inside its TLS goes the request as to the site itself.
     TestEnvironment::useLoopbackProxy(m_sim.port());
     HttpTransfer http;
     QSignalSpy done(&http, &HttpTransfer::done);
@@ -241,7 +242,7 @@ void TestSim::recordsRequestBytes()
                  QList<QByteArray>{"CONNECT " TAVLIN_SUBSCRIBER_HOST ":443 HTTP/1.1\r\n"
                                    "Host: " TAVLIN_SUBSCRIBER_HOST ":443\r\n\r\n"});
     QCOMPARE(m_sim.requests(),
-             QList<QByteArray>{"GET http://" TAVLIN_SUBSCRIBER_HOST
+             QList<QByteArray>{"GET " + proxiedTargetBase(Sites::subscriber()) +
                                "/test/compte.pl?login=jdupont&pass=freebox HTTP/1.1\r\n"
                                "Host: " TAVLIN_SUBSCRIBER_HOST "\r\nContent-Length: 0\r\n\r\n"});
     QCOMPARE(buffer.data(), resource(QStringLiteral(":/pages/subscriber/test/compte.pl/jdupont.html")));

@@ -52,6 +52,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
 
         const QByteArray proxied = "GET http://secure.example/p HTTP/1.1\r\nHost: secure.example\r\n";
+        // Inside the tunnel, as to the origin server itself.
+        const QByteArray tunnelled = "GET /p HTTP/1.1\r\nHost: secure.example\r\n";
         const QByteArray end = "Content-Length: 0\r\n\r\n";
         const QByteArray basic = "Basic amVhbjpzM2NyZXQ="; // jean:s3cret
         QTest::newRow("plain, no login")
@@ -60,9 +62,9 @@ private slots:
             << true << "jean" << false << QByteArray() << basic
             << proxied + "Proxy-Authorization: " + basic + "\r\n" + end;
         QTest::newRow("secure, a login: with the CONNECT only")
-            << true << "jean" << true << QByteArray("secure.example:443") << basic << proxied + end;
+            << true << "jean" << true << QByteArray("secure.example:443") << basic << tunnelled + end;
         QTest::newRow("secure, no login")
-            << true << QString() << true << QByteArray("secure.example:443") << QByteArray() << proxied + end;
+            << true << QString() << true << QByteArray("secure.example:443") << QByteArray() << tunnelled + end;
         QTest::newRow("no proxy: no credentials")
             << false << "jean" << true << QByteArray() << QByteArray()
             << "GET /p HTTP/1.1\r\nHost: secure.example\r\nReferer: https://secure.example/\r\n" + end;
@@ -109,9 +111,13 @@ private slots:
 
         QTest::newRow("a name of the certificate") << Trusted << true << QString() << QString() << QString();
         QTest::newRow("a name it does not carry")
-            << Unnamed << true << QString() << QString() << "Connexion sécurisée à other.example impossible";
-        QTest::newRow("an authority not trusted") << Trusted << false << QString() << QString()
-                                                  << "Connexion sécurisée à secure.example impossible";
+            << Unnamed << true << QString() << QString()
+            << "Connexion sécurisée à other.example impossible : certificat refusé : il ne porte pas le nom du "
+               "serveur";
+        QTest::newRow("an authority not trusted")
+            << Trusted << false << QString() << QString()
+            << "Connexion sécurisée à secure.example impossible : certificat refusé : autorité de certification "
+               "inconnue";
         QTest::newRow("the proxy's credentials") << Trusted << true << "jean"
                                                  << "s3cret" << QString();
         QTest::newRow("no credentials for a proxy that asks")
@@ -154,8 +160,7 @@ private slots:
         }
         QVERIFY2(!reply.failed, qPrintable(reply.error));
         QCOMPARE(reply.body, QByteArray("ok"));
-        QCOMPARE(server.requests, QList<QByteArray>{"GET http://" + host.toLatin1() +
-                                                    "/compte.pl?pass=x HTTP/1.1\r\n"
+        QCOMPARE(server.requests, QList<QByteArray>{"GET /compte.pl?pass=x HTTP/1.1\r\n"
                                                     "Host: " +
                                                     host.toLatin1() + "\r\nContent-Length: 0\r\n\r\n"});
         QByteArray connect =
@@ -225,8 +230,9 @@ private slots:
         QCOMPARE(reply.body, body);
         QCOMPARE(server.requests.size(), requests);
         QCOMPARE(front->connects().size() - tunnelsBefore, tunnels);
+        // Followed inside the tunnel, where the request names the path alone.
         if (requests == 2)
-            QVERIFY(server.requests[1].startsWith("GET http://secure.example/neuf"));
+            QVERIFY2(server.requests[1].startsWith("GET /neuf"), server.requests[1].constData());
     }
 };
 

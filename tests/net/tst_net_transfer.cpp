@@ -49,6 +49,10 @@ private slots:
     void failures();
     void limits_data();
     void limits();
+    void headerDeadline_data();
+    void headerDeadline();
+    void onlyA407IsTheProxys_data();
+    void onlyA407IsTheProxys();
     void bufferEmptiedBetweenRequests();
     void unreachable_data();
     void unreachable();
@@ -166,13 +170,14 @@ void TestTransfer::clientKeepsItsValues()
 
     client.getAccountPage(QStringLiteral("/suivi/suivi.pl"));
     QTRY_COMPARE_WITH_TIMEOUT(server.held(), 1, Timeout);
-    const QByteArray first = "http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi.pl?login=jean&pass=a%26b";
-    QCOMPARE(server.targets(), QList<QByteArray>{first});
+    // Inside a tunnel the path alone, to a plain proxy the whole address.
+    const QByteArray origin = Sites::subscriber().secure ? QByteArray() : "http://" TAVLIN_SUBSCRIBER_HOST;
+    QCOMPARE(server.targets(), QList<QByteArray>{origin + "/suivi/suivi.pl?login=jean&pass=a%26b"});
 
     client.setConnection(proxy, Account{QStringLiteral("paul"), QString()});
     client.getAccountPage(QStringLiteral("/suivi/suivi.pl"));
     QTRY_COMPARE_WITH_TIMEOUT(server.held(), 2, Timeout);
-    QVERIFY(server.targets().contains("http://" TAVLIN_SUBSCRIBER_HOST "/suivi/suivi.pl?login=paul&pass="));
+    QVERIFY(server.targets().contains(origin + "/suivi/suivi.pl?login=paul&pass="));
     client.abort();
 }
 
@@ -388,6 +393,99 @@ void TestTransfer::limits()
     if (!error.isEmpty())
         QCOMPARE(http.errorString(), error);
     QVERIFY(buffer.size() <= maxBody);
+}
+
+// However steadily bytes come, the proxy's answer to CONNECT and the reply's headers must be
+// through within their own deadline; only the body may take longer.
+void TestTransfer::headerDeadline_data()
+{
+    QTest::addColumn<bool>("tunnel");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("trickleFrom");
+    QTest::addColumn<QString>("error");
+
+    // Two thousand bytes, one per millisecond at best: well past the deadline below.
+    const QByteArray padding = "X-Padding: " + QByteArray(2000, 'p') + "\r\n";
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 2000\r\n\r\n";
+    QTest::newRow("headers trickling")
+        << false << "HTTP/1.1 200 OK\r\n" + padding + "Content-Length: 2\r\n\r\nok" << 0
+        << QStringLiteral("Le serveur met trop de temps à répondre");
+    QTest::newRow("body trickling past it") << false << head + QByteArray(2000, 'b') << int(head.size())
+                                            << QString();
+    QTest::newRow("CONNECT answered byte by byte")
+        << true << "HTTP/1.1 200 Connection established\r\n" + padding + "\r\n" << 0
+        << QStringLiteral("Le proxy met trop de temps à ouvrir la connexion");
+}
+
+void TestTransfer::headerDeadline()
+{
+    QFETCH(bool, tunnel);
+    QFETCH(QByteArray, reply);
+    QFETCH(int, trickleFrom);
+    QFETCH(QString, error);
+    RawServer server;
+    server.addReply(reply, RawServer::After::Keep, true, trickleFrom);
+
+    HttpTransfer http;
+    http.setHeaderDeadline(1000);
+    QSignalSpy done(&http, &HttpTransfer::done);
+    QBuffer buffer;
+    HttpTransfer::Route route;
+    route.host = QStringLiteral("127.0.0.1");
+    route.port = server.port();
+    if (tunnel) {
+        route.viaProxy = true;
+        route.tunnel = "secure.example:443";
+        route.tlsName = QStringLiteral("secure.example");
+    }
+    http.setRoute(route);
+    http.get(QStringLiteral("/page"), {{"Host", "example.test"}}, &buffer);
+
+    // A byte per event-loop turn is slow on a loaded machine: room for the whole trickle.
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 60000);
+    QCOMPARE(done[0][0].toBool(), !error.isEmpty());
+    if (error.isEmpty())
+        QCOMPARE(buffer.data(), QByteArray(2000, 'b'));
+    else
+        QCOMPARE(http.errorString(), error);
+}
+
+// A 401 through the proxy is the site's answer, whatever proxy login is set; only a 407 is
+// the proxy's refusal of its credentials, except to a CONNECT, which only the proxy answers.
+void TestTransfer::onlyA407IsTheProxys_data()
+{
+    QTest::addColumn<bool>("tunnel");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("refused");
+
+    const QByteArray unauthorized = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 6\r\n\r\nrefuse";
+    QTest::newRow("the site's 401") << false << unauthorized << false;
+    QTest::newRow("the proxy's 407")
+        << false << QByteArray("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n")
+        << true;
+    QTest::newRow("the site's 401, up to the close")
+        << false << QByteArray("HTTP/1.1 401 Unauthorized\r\nConnection: close\r\n\r\nrefuse") << false;
+    QTest::newRow("a 401 to the CONNECT") << true << unauthorized << true;
+}
+
+void TestTransfer::onlyA407IsTheProxys()
+{
+    QFETCH(bool, tunnel);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, refused);
+    RawServer proxy;
+    proxy.addReply(reply, reply.contains("close") ? RawServer::After::Close : RawServer::After::Keep);
+    PageClient client(proxyTo(proxy.port(), QStringLiteral("jean"), QStringLiteral("s3cret")));
+    const Outcome outcome(client.get(Site{Plain.host, tunnel}, QStringLiteral("/compte.pl")));
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.finished, Timeout);
+    QCOMPARE(outcome.proxyRefused, refused);
+    QCOMPARE(outcome.failed, refused);
+    QCOMPARE(outcome.status, refused ? 0 : 401);
+    QVERIFY(!outcome.succeeded);
+    if (!refused) {
+        QCOMPARE(outcome.body, QByteArray("refuse"));
+        QCOMPARE(outcome.error, QStringLiteral("Le serveur a répondu par le statut 401"));
+    }
 }
 
 // A window that fetches twice into one buffer reads the second page alone.

@@ -4,6 +4,7 @@
 #include "common/fixtures.h"
 #include "common/testsupport.h"
 #include "common/urlcatcher.h"
+#include "common/wiretarget.h"
 #include "net/pageclient.h"
 #include "net/rawserver.h"
 #include "providersim.h"
@@ -68,7 +69,7 @@ class TestTelephonyWindow : public QObject
     QStringList requestedPaths() const
     {
         QStringList paths;
-        const QByteArray origin = "http://" TAVLIN_SUBSCRIBER_HOST;
+        const QByteArray origin = proxiedTargetBase(Sites::subscriber());
         for (const QByteArray& request : m_sim.requests()) {
             const QByteArray target = request.split(' ').value(1);
             paths << QString::fromLatin1(target.startsWith(origin) ? target.mid(origin.size()) : target);

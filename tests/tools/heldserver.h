@@ -27,10 +27,11 @@ public:
     QList<QByteArray> targets() const { return m_held.keys(); }
     qsizetype held() const { return m_held.size(); }
 
-    void answer(const QByteArray& target, const QByteArray& body)
+    void answer(const QByteArray& target, const QByteArray& body, const QByteArray& status = "200 OK")
     {
         QTcpSocket* socket = m_held.take(target);
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=iso-8859-1\r\nContent-Length: " +
+        socket->write("HTTP/1.1 " + status +
+                      "\r\nContent-Type: text/plain; charset=iso-8859-1\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\n\r\n" + body);
     }
 

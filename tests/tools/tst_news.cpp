@@ -7,6 +7,7 @@
 
 #include "base/buildconstants.h"
 #include "base/settings.h"
+#include "net/site.h"
 #include "widgets/windowopener.h"
 
 #include <QLabel>
@@ -16,9 +17,14 @@
 
 namespace {
 const int Timeout = 10000;
-const QByteArray Network = "http://" TAVLIN_WEB_HOST "/icoreseaufree/etatre.txt";
-const QByteArray Free = "http://" TAVLIN_WEB_HOST "/icoreseaufree/nouvfree.txt";
-const QByteArray Freebox = "http://" TAVLIN_WEB_HOST "/icoreseaufree/majfbx.txt";
+// The request line's target: the path inside a tunnel, the whole address to a plain proxy.
+QByteArray target(const QByteArray& path)
+{
+    return Sites::web().secure ? path : "http://" TAVLIN_WEB_HOST + path;
+}
+const QByteArray Network = target("/icoreseaufree/etatre.txt");
+const QByteArray Free = target("/icoreseaufree/nouvfree.txt");
+const QByteArray Freebox = target("/icoreseaufree/majfbx.txt");
 
 QStringList labelTexts(const NetworkInformationFormImpl* window)
 {
@@ -44,6 +50,8 @@ private slots:
     void emptyFileIsNoFailure();
     void failureAfterSuccessCloses();
     void unreachableServerAlertsOnce();
+    void errorPageIsNoNews_data();
+    void errorPageIsNoNews();
 
 private:
     NetworkInformationFormImpl* openWindow();
@@ -206,6 +214,33 @@ void NewsTest::unreachableServerAlertsOnce()
     QPointer<NetworkInformationFormImpl> window = openWindow();
     QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
     QCoreApplication::processEvents();
+    QCOMPARE(modals.texts, QStringList{QStringLiteral(
+                               "Impossible de récupérer les informations réseau auprès du serveur.")});
+}
+
+// A server's page about an error is not news: the usual alert, and the window closes.
+void NewsTest::errorPageIsNoNews_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::newRow("not found") << QByteArray("404 Not Found");
+    QTest::newRow("server error") << QByteArray("500 Internal Server Error");
+    QTest::newRow("a portal's redirect") << QByteArray("302 Found\r\nLocation: http://portail.example/");
+    QTest::newRow("forbidden") << QByteArray("403 Forbidden");
+}
+
+void NewsTest::errorPageIsNoNews()
+{
+    QFETCH(QByteArray, status);
+    ModalRecorder modals;
+    HeldServer server;
+    TestEnvironment::useLoopbackProxy(server.port());
+    QPointer<NetworkInformationFormImpl> window = openWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(server.held(), 3, Timeout);
+    server.answer(Network, "premier");
+    QTRY_COMPARE_WITH_TIMEOUT(ui<QLabel>(window, "mpNetworkLabel")->text(), QStringLiteral("premier"),
+                              Timeout);
+    server.answer(Freebox, "<html><h1>Erreur</h1> Page introuvable</html>", status);
+    QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
     QCOMPARE(modals.texts, QStringList{QStringLiteral(
                                "Impossible de récupérer les informations réseau auprès du serveur.")});
 }

@@ -1,4 +1,5 @@
 #include "common/testsupport.h"
+#include "net/rawserver.h"
 #include "providersim.h"
 #include "ratetest/ratefigures.h"
 #include "ratetest/rateformimpl.h"
@@ -10,6 +11,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
@@ -57,6 +59,8 @@ private slots:
     void figures();
     void progressWidths_data();
     void progressWidths();
+    void wholeTestFile_data();
+    void wholeTestFile();
 
     void testFile();
     void pacedResponses_data();
@@ -69,6 +73,8 @@ private slots:
     void progressFollowsDownload();
     void failureClosesWindow();
     void failureOnSecondTestAlertsOnce();
+    void onlyTheTestFileIsRated_data();
+    void onlyTheTestFileIsRated();
 
 private:
     RateFormImpl* openWindow();
@@ -164,6 +170,34 @@ void RateTest::progressWidths()
     QFETCH(qint64, total);
     QFETCH(int, width);
     QCOMPARE(RateFigures::progressWidth(done, total), width);
+}
+
+void RateTest::wholeTestFile_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qint64>("announced");
+    QTest::addColumn<qint64>("received");
+    QTest::addColumn<bool>("whole");
+
+    const qint64 file = 4096 * 1024;
+    QTest::newRow("the test file") << 200 << file << file << true;
+    QTest::newRow("unannounced, all of it") << 200 << qint64(-1) << file << true;
+    QTest::newRow("unannounced, cut short") << 200 << qint64(-1) << file - 1 << false;
+    QTest::newRow("unannounced, empty") << 200 << qint64(-1) << qint64(0) << false;
+    QTest::newRow("another length announced and received") << 200 << qint64(1000) << qint64(1000) << true;
+    QTest::newRow("not found") << 404 << qint64(9) << qint64(9) << false;
+    QTest::newRow("server error as large as the file") << 500 << file << file << false;
+    QTest::newRow("portal's redirect") << 302 << qint64(0) << qint64(0) << false;
+    QTest::newRow("no content") << 204 << qint64(-1) << qint64(0) << false;
+}
+
+void RateTest::wholeTestFile()
+{
+    QFETCH(int, status);
+    QFETCH(qint64, announced);
+    QFETCH(qint64, received);
+    QFETCH(bool, whole);
+    QCOMPARE(RateFigures::isWholeTestFile(status, announced, received), whole);
 }
 
 void RateTest::testFile()
@@ -351,6 +385,70 @@ void RateTest::failureOnSecondTestAlertsOnce()
     startTest(window, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
     QCOMPARE(modals.texts, QStringList{QStringLiteral("Impossible de contacter le serveur.")});
+}
+
+// Through a proxy that answers in place of the test file: only the file itself is rated and
+// recorded; anything else is the failure alert (or the proxy's refusal) and the window closes.
+void RateTest::onlyTheTestFileIsRated_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("proxyLogin");
+    QTest::addColumn<QString>("alert");
+
+    const QString failed = QStringLiteral("Impossible de contacter le serveur.");
+    const QByteArray file(4096 * 1024, 'r');
+    QTest::newRow("the test file, announced")
+        << "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(file.size()) + "\r\n\r\n" + file << false
+        << QString();
+    QTest::newRow("the test file, up to the close")
+        << "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + file << false << QString();
+    QTest::newRow("the proxy's not found")
+        << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found") << false << failed;
+    QTest::newRow("a captive portal's redirect")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://portail.example/\r\nContent-Length: 0\r\n\r\n")
+        << false << failed;
+    QTest::newRow("a portal's page instead of the file")
+        << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n<html>Connectez-vous</html>") << false
+        << failed;
+    QTest::newRow("the site's 401 with a proxy login")
+        << QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\n\r\n") << true << failed;
+    QTest::newRow("the proxy's refusal")
+        << QByteArray("HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n") << true
+        << QStringLiteral("Le proxy 127.0.0.1:%1 demande une authentification : vérifiez l'identifiant et le "
+                          "mot de passe du proxy dans la configuration.");
+}
+
+void RateTest::onlyTheTestFileIsRated()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, proxyLogin);
+    QFETCH(QString, alert);
+    RawServer proxy;
+    const bool untilClose = answer.contains("Connection: close");
+    proxy.addReply(answer, untilClose ? RawServer::After::Close : RawServer::After::Keep);
+    TestEnvironment::useProxyAt(proxy.port());
+    if (proxyLogin) {
+        Settings::setValue(Settings::Key::ProxyLogin, QStringLiteral("jean"));
+        Settings::setPassword(Settings::Key::ProxyPassword, QStringLiteral("s3cret"));
+    }
+    if (alert.contains(QLatin1String("%1")))
+        alert = alert.arg(proxy.port());
+
+    ModalRecorder modals;
+    QPointer<RateFormImpl> window = openWindow();
+    QSignalSpy measured(window.data(), &RateFormImpl::rateMeasured);
+    startTest(window, 41000);
+    if (alert.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(measured.size(), 1, Timeout);
+        QVERIFY(modals.texts.isEmpty());
+        QCOMPARE(ui<QLabel>(window, "mpCommentLabel")->text(),
+                 QStringLiteral("Débit équivalent à l'offre Free ADSL 1024."));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!window, Timeout);
+    QCOMPARE(modals.texts, QStringList{alert});
+    QCOMPARE(measured.size(), 0);
+    QCOMPARE(proxy.requests.size(), 1);
 }
 
 TAVLIN_TEST_MAIN(RateTest)

@@ -1,4 +1,5 @@
 #include "common/testsupport.h"
+#include "net/rawserver.h"
 #include "providersim.h"
 #include "simclient.h"
 #include "tvguide/channelrules.h"
@@ -70,6 +71,9 @@ private slots:
     void missingChoice();
     void programmeShown();
     void transferFailureKeepsText();
+    void errorPageIsNoProgramme_data();
+    void errorPageIsNoProgramme();
+    void proxyReadAtEachRequest();
     void scrollKeys();
     void closingOnlyHides();
 
@@ -339,6 +343,76 @@ void TvGuideTest::transferFailureKeepsText()
              qPrintable(modals.texts[0]));
     QCOMPARE(ui<QTextEdit>(window, "mpProgramEdit")->toPlainText(), shown);
     QVERIFY(window->isVisible());
+}
+
+// What a server says about an error is not the programme: the usual alert, the text kept.
+void TvGuideTest::errorPageIsNoProgramme_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n"
+                                             "Content-Length: 32\r\n\r\n<html><h1>Not Found</h1></html>\n")
+                               << 404;
+    QTest::newRow("server error") << QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 21\r\n"
+                                                "\r\nInternal Server Error")
+                                  << 500;
+    QTest::newRow("a portal's redirect")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://portail.example/\r\nContent-Length: 15\r\n"
+                      "\r\nConnectez-vous.")
+        << 302;
+}
+
+void TvGuideTest::errorPageIsNoProgramme()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    TVFormImpl* window = openWindow();
+    press(window, QStringLiteral("2"));
+    click(window, QStringLiteral("mp1216Button"));
+    click(window, QStringLiteral("mpOKButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(ui<QTextEdit>(window, "mpProgramEdit")->toPlainText().contains("Deuxième Vague"),
+                             Timeout);
+    const QString shown = ui<QTextEdit>(window, "mpProgramEdit")->toPlainText();
+
+    RawServer proxy;
+    proxy.addReply(answer);
+    TestEnvironment::useProxyAt(proxy.port());
+    ModalRecorder modals;
+    click(window, QStringLiteral("mpOKButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(modals.texts.size(), 1, Timeout);
+    QCOMPARE(modals.texts[0], QStringLiteral("Impossible de récupérer le programme TV : Le serveur a répondu par "
+                                             "le statut %1")
+                                  .arg(status));
+    QCOMPARE(ui<QTextEdit>(window, "mpProgramEdit")->toPlainText(), shown);
+    QCOMPARE(proxy.requests, QList<QByteArray>{guideRequest(2, 4)});
+}
+
+// The remote lives for the whole run: each OK goes through the proxy set at that moment, with
+// the proxy's password as it is known then.
+void TvGuideTest::proxyReadAtEachRequest()
+{
+    TVFormImpl* window = openWindow();
+    press(window, QStringLiteral("7"));
+    click(window, QStringLiteral("mp2024Button"));
+    click(window, QStringLiteral("mpOKButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ui<QTextEdit>(window, "mpProgramEdit")->toPlainText().contains("La lanterne magique"), Timeout);
+    QCOMPARE(m_sim.requests().size(), 1);
+
+    RawServer proxy;
+    proxy.addReply("HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\nAutre proxy.");
+    TestEnvironment::useProxyAt(proxy.port());
+    Settings::setValue(Settings::Key::ProxyLogin, QStringLiteral("jean"));
+    Settings::setPassword(Settings::Key::ProxyPassword, QStringLiteral("s3cret"));
+    click(window, QStringLiteral("mpOKButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui<QTextEdit>(window, "mpProgramEdit")->toPlainText(),
+                              QStringLiteral("Autre proxy."), Timeout);
+    QCOMPARE(m_sim.requests().size(), 1);
+    const QByteArray request = guideRequest(7, 6);
+    QCOMPARE(proxy.requests, QList<QByteArray>{request.chopped(21) + "Proxy-Authorization: Basic " +
+                                               QByteArray("jean:s3cret").toBase64() +
+                                               "\r\nContent-Length: 0\r\n\r\n"});
 }
 
 void TvGuideTest::scrollKeys()
