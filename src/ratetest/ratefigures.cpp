@@ -76,4 +76,37 @@ QString verdict(qint64 kiloBytesPerSecond)
     return QString::fromUtf8(row->text);
 }
 
+std::optional<qint64> lineCapacity(std::optional<int> downKbits)
+{
+    if (!downKbits || *downKbits <= 0)
+        return std::nullopt;
+    // Bytes of payload per second, then Ko of 1024 bytes like the measure; whole, so that the
+    // ratio shown is the one the user can work out.
+    const qint64 payloadBytes = qint64(*downKbits) * 1000 / 8 * 48 * 1460;
+    const qint64 capacity = payloadBytes / (53 * 1536 * qint64(1024));
+    if (capacity <= 0)
+        return std::nullopt;
+    return capacity;
+}
+
+LineComparison compareWithLine(std::optional<int> downKbits, qint64 kiloBytesPerSecond)
+{
+    const std::optional<qint64> capacity = lineCapacity(downKbits);
+    if (!capacity)
+        return {};
+    // Rounded down: a test at 89.9 % does not read as reaching the line.
+    const qint64 percent = std::max<qint64>(kiloBytesPerSecond, 0) * 100 / *capacity;
+    LineComparison result;
+    result.figures = QStringLiteral("Capacité de la ligne : %1 Ko/s — mesuré %2 Ko/s (%3 %)")
+                         .arg(*capacity)
+                         .arg(kiloBytesPerSecond)
+                         .arg(percent);
+    if (percent >= 90)
+        result.verdict = QStringLiteral("La ligne est la limite.");
+    else if (percent < 60)
+        result.verdict = QStringLiteral(
+            "Le débit est limité ailleurs que sur la ligne (réseau du fournisseur ou du domicile).");
+    return result;
+}
+
 } // namespace RateFigures

@@ -81,6 +81,11 @@ RateFormImpl::RateFormImpl(QWidget*)
     m_start = stopwatch()();
 }
 
+void RateFormImpl::setLineRate(std::optional<int> downKbits)
+{
+    m_lineDownKbits = downKbits;
+}
+
 void RateFormImpl::setStartCaption(bool testing)
 {
     if (testing)
@@ -128,6 +133,10 @@ void RateFormImpl::printResult(const QString& error)
     m_ui.mpProgressLabel->resize(RateFigures::FullProgressWidth, RateFigures::ProgressHeight);
     m_ui.mpResultLabel->setText(RateFigures::resultText(rate));
     m_ui.mpCommentLabel->setText(RateFigures::verdict(rate.kiloBytesPerSecond));
+    const RateFigures::LineComparison line = RateFigures::compareWithLine(m_lineDownKbits, rate.kiloBytesPerSecond);
+    m_ui.mpLineLabel->setText(line.verdict.isEmpty() ? line.figures
+                                                     : line.figures + QStringLiteral("<BR>") + line.verdict);
+    fitFont(m_ui.mpLineLabel);
     emit rateMeasured({QDateTime::currentDateTime(), rate.kiloBitsPerSecond, rate.kiloBytesPerSecond});
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <optional>
 
 class PageClient;
 
@@ -20,6 +21,10 @@ public:
     // Milliseconds from any fixed origin; tests replace it to get a known duration.
     using Clock = std::function<qint64()>;
     static void setClock(Clock clock);
+
+    // The line's downstream rate at its last reading, none when unknown: the measure is then
+    // also given against the line's capacity.
+    void setLineRate(std::optional<int> downKbits);
 
 public:
     void getData();
@@ -37,6 +42,7 @@ private:
     void setStartCaption(bool testing);
 
     PageClient* m_client;
+    std::optional<int> m_lineDownKbits;
     qint64 m_start = 0;
     Ui::RateForm m_ui;
 };

@@ -15,6 +15,8 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <limits>
+
 namespace {
 const int Timeout = 10000;
 const QByteArray RateHost = TAVLIN_RATE_HOST;
@@ -61,6 +63,8 @@ private slots:
     void progressWidths();
     void wholeTestFile_data();
     void wholeTestFile();
+    void lineComparison_data();
+    void lineComparison();
 
     void testFile();
     void pacedResponses_data();
@@ -75,6 +79,8 @@ private slots:
     void failureOnSecondTestAlertsOnce();
     void onlyTheTestFileIsRated_data();
     void onlyTheTestFileIsRated();
+    void measureAgainstLine_data();
+    void measureAgainstLine();
 
 private:
     RateFormImpl* openWindow();
@@ -198,6 +204,54 @@ void RateTest::wholeTestFile()
     QFETCH(qint64, received);
     QFETCH(bool, whole);
     QCOMPARE(RateFigures::isWholeTestFile(status, announced, received), whole);
+}
+
+void RateTest::lineComparison_data()
+{
+    QTest::addColumn<int>("downKbits"); // -1: no reading
+    QTest::addColumn<qint64>("measured");
+    QTest::addColumn<QString>("figures");
+    QTest::addColumn<QString>("verdict");
+
+    const QString line = QStringLiteral("La ligne est la limite.");
+    const QString elsewhere =
+        QStringLiteral("Le débit est limité ailleurs que sur la ligne (réseau du fournisseur ou du domicile).");
+    const auto figures = [](int capacity, int measured, int percent) {
+        return QStringLiteral("Capacité de la ligne : %1 Ko/s — mesuré %2 Ko/s (%3 %)")
+            .arg(capacity)
+            .arg(measured)
+            .arg(percent);
+    };
+    QTest::newRow("no reading") << -1 << qint64(99) << QString() << QString();
+    QTest::newRow("rate 0") << 0 << qint64(99) << QString() << QString();
+    QTest::newRow("negative rate") << -8128 << qint64(99) << QString() << QString();
+    QTest::newRow("rate under 1 Ko/s of payload") << 9 << qint64(1) << QString() << QString();
+    QTest::newRow("smallest capacity") << 10 << qint64(1) << figures(1, 1, 100) << line;
+    // 8128 kbit/s: 1,016,000 bytes/s of cells, 854.1 Ko/s of payload.
+    QTest::newRow("8128 kbit/s, slow elsewhere") << 8128 << qint64(99) << figures(854, 99, 11) << elsewhere;
+    QTest::newRow("8128 kbit/s, at the line") << 8128 << qint64(800) << figures(854, 800, 93) << line;
+    // 952 kbit/s gives 100 Ko/s: the percent is the measure itself.
+    QTest::newRow("59 %") << 952 << qint64(59) << figures(100, 59, 59) << elsewhere;
+    QTest::newRow("exactly 60 %") << 952 << qint64(60) << figures(100, 60, 60) << QString();
+    QTest::newRow("89 %") << 952 << qint64(89) << figures(100, 89, 89) << QString();
+    QTest::newRow("exactly 90 %") << 952 << qint64(90) << figures(100, 90, 90) << line;
+    QTest::newRow("89.9 % is not 90") << 8128 << qint64(768) << figures(854, 768, 89) << QString();
+    QTest::newRow("above the capacity") << 952 << qint64(130) << figures(100, 130, 130) << line;
+    QTest::newRow("nothing measured") << 952 << qint64(0) << figures(100, 0, 0) << elsewhere;
+    QTest::newRow("largest rate the page can give")
+        << std::numeric_limits<int>::max() << qint64(1000) << figures(225666414, 1000, 0) << elsewhere;
+}
+
+void RateTest::lineComparison()
+{
+    QFETCH(int, downKbits);
+    QFETCH(qint64, measured);
+    QFETCH(QString, figures);
+    QFETCH(QString, verdict);
+    const std::optional<int> rate = downKbits == -1 ? std::nullopt : std::optional<int>(downKbits);
+    const RateFigures::LineComparison comparison = RateFigures::compareWithLine(rate, measured);
+    QCOMPARE(comparison.figures, figures);
+    QCOMPARE(comparison.verdict, verdict);
 }
 
 void RateTest::testFile()
@@ -449,6 +503,43 @@ void RateTest::onlyTheTestFileIsRated()
     QCOMPARE(modals.texts, QStringList{alert});
     QCOMPARE(measured.size(), 0);
     QCOMPARE(proxy.requests.size(), 1);
+}
+
+// The window shows the measure against the line whose rate it was given, and the measure alone
+// without one.
+void RateTest::measureAgainstLine_data()
+{
+    QTest::addColumn<int>("downKbits"); // -1: no reading
+    QTest::addColumn<QString>("lineText");
+
+    QTest::newRow("no reading") << -1 << QString();
+    QTest::newRow("rate 0") << 0 << QString();
+    QTest::newRow("slow elsewhere")
+        << 8128
+        << QStringLiteral("Capacité de la ligne : 854 Ko/s — mesuré 99 Ko/s (11 %)<BR>Le débit est limité "
+                          "ailleurs que sur la ligne (réseau du fournisseur ou du domicile).");
+    QTest::newRow("between the verdicts")
+        << 1500 << QStringLiteral("Capacité de la ligne : 157 Ko/s — mesuré 99 Ko/s (63 %)");
+    QTest::newRow("at the line")
+        << 1024 << QStringLiteral("Capacité de la ligne : 107 Ko/s — mesuré 99 Ko/s (92 %)<BR>La ligne est la limite.");
+}
+
+void RateTest::measureAgainstLine()
+{
+    QFETCH(int, downKbits);
+    QFETCH(QString, lineText);
+    RateFormImpl* window = openWindow();
+    window->setLineRate(downKbits == -1 ? std::nullopt : std::optional<int>(downKbits));
+    QVERIFY(ui<QLabel>(window, "mpLineLabel")->text().isEmpty());
+    QSignalSpy measured(window, &RateFormImpl::rateMeasured);
+    startTest(window, 41000);
+    QVERIFY(measured.wait(Timeout));
+    QCOMPARE(ui<QLabel>(window, "mpResultLabel")->text(),
+             QStringLiteral(
+                 "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 kbit/s, soit 99 Ko/s."));
+    QCOMPARE(ui<QLabel>(window, "mpCommentLabel")->text(),
+             QStringLiteral("Débit équivalent à l'offre Free ADSL 1024."));
+    QCOMPARE(ui<QLabel>(window, "mpLineLabel")->text(), lineText);
 }
 
 TAVLIN_TEST_MAIN(RateTest)
