@@ -7,6 +7,14 @@ namespace RateFigures {
 
 namespace {
 
+struct Grade
+{
+    qint64 below;
+    const char* grade;
+};
+
+const Grade Grades[] = {{5, "A+"}, {30, "A"}, {60, "B"}, {200, "C"}, {400, "D"}};
+
 const QString ResultPrefix =
     QStringLiteral("Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>");
 
@@ -107,6 +115,34 @@ LineComparison compareWithLine(std::optional<int> downKbits, qint64 kiloBytesPer
         result.verdict = QStringLiteral(
             "Le débit est limité ailleurs que sur la ligne (réseau du fournisseur ou du domicile).");
     return result;
+}
+
+std::optional<qint64> median(QVector<qint64> samples)
+{
+    if (samples.isEmpty())
+        return std::nullopt;
+    std::sort(samples.begin(), samples.end());
+    const qsizetype middle = samples.size() / 2;
+    if (samples.size() % 2)
+        return samples.at(middle);
+    return (samples.at(middle - 1) + samples.at(middle)) / 2;
+}
+
+QString latencyGrade(qint64 addedMs)
+{
+    const auto row =
+        std::find_if(std::begin(Grades), std::end(Grades), [=](const Grade& g) { return addedMs < g.below; });
+    return QString::fromLatin1(row == std::end(Grades) ? "F" : row->grade);
+}
+
+QString latencyText(std::optional<qint64> atRestMs, std::optional<qint64> underLoadMs)
+{
+    if (!atRestMs || !underLoadMs)
+        return QStringLiteral("Latence : indisponible");
+    return QStringLiteral("Latence : %1 ms au repos, %2 ms en charge (note %3)")
+        .arg(*atRestMs)
+        .arg(*underLoadMs)
+        .arg(latencyGrade(*underLoadMs - *atRestMs));
 }
 
 } // namespace RateFigures

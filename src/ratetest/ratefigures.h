@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 #include <optional>
@@ -53,5 +54,18 @@ struct LineComparison
     QString verdict;
 };
 LineComparison compareWithLine(std::optional<int> downKbits, qint64 kiloBytesPerSecond);
+
+// Connections timed before the download, and the pause between those timed during it.
+constexpr int RestConnections = 5;
+constexpr int LoadIntervalMs = 200;
+
+// The middle value (the mean of the two middle ones for an even count); none without any.
+std::optional<qint64> median(QVector<qint64> samples);
+
+// "A+" to "F" by the latency the download adds, in ms.
+QString latencyGrade(qint64 addedMs);
+
+// "Latence : X ms au repos, Y ms en charge" with the grade, or unavailable without both.
+QString latencyText(std::optional<qint64> atRestMs, std::optional<qint64> underLoadMs);
 
 } // namespace RateFigures

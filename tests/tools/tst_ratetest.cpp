@@ -1,6 +1,8 @@
 #include "common/testsupport.h"
+#include "heldserver.h"
 #include "net/rawserver.h"
 #include "providersim.h"
+#include "ratetest/latencyprobe.h"
 #include "ratetest/ratefigures.h"
 #include "ratetest/rateformimpl.h"
 #include "simclient.h"
@@ -11,6 +13,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -22,8 +25,17 @@ const int Timeout = 10000;
 const QByteArray RateHost = TAVLIN_RATE_HOST;
 const QByteArray WebHost = TAVLIN_WEB_HOST;
 
-// The rate window's stopwatch reads this.
+// The rate window's stopwatch reads this; a test's duration is added at the first reading after
+// its start, which is the download's start, however long the latency took before it.
 qint64 now = 0;
+qint64 pendingMs = 0;
+qint64 readStopwatch()
+{
+    const qint64 read = now;
+    now += pendingMs;
+    pendingMs = 0;
+    return read;
+}
 
 // Every width the progress bar takes, in order.
 class WidthLog : public QObject
@@ -65,6 +77,12 @@ private slots:
     void wholeTestFile();
     void lineComparison_data();
     void lineComparison();
+    void latencyGrades_data();
+    void latencyGrades();
+    void latencyTexts_data();
+    void latencyTexts();
+    void medians_data();
+    void medians();
 
     void testFile();
     void pacedResponses_data();
@@ -81,6 +99,7 @@ private slots:
     void onlyTheTestFileIsRated();
     void measureAgainstLine_data();
     void measureAgainstLine();
+    void latencyRefusedUnderLoad();
 
 private:
     RateFormImpl* openWindow();
@@ -214,8 +233,8 @@ void RateTest::lineComparison_data()
     QTest::addColumn<QString>("verdict");
 
     const QString line = QStringLiteral("La ligne est la limite.");
-    const QString elsewhere =
-        QStringLiteral("Le débit est limité ailleurs que sur la ligne (réseau du fournisseur ou du domicile).");
+    const QString elsewhere = QStringLiteral(
+        "Le débit est limité ailleurs que sur la ligne (réseau du fournisseur ou du domicile).");
     const auto figures = [](int capacity, int measured, int percent) {
         return QStringLiteral("Capacité de la ligne : %1 Ko/s — mesuré %2 Ko/s (%3 %)")
             .arg(capacity)
@@ -252,6 +271,75 @@ void RateTest::lineComparison()
     const RateFigures::LineComparison comparison = RateFigures::compareWithLine(rate, measured);
     QCOMPARE(comparison.figures, figures);
     QCOMPARE(comparison.verdict, verdict);
+}
+
+void RateTest::latencyGrades_data()
+{
+    QTest::addColumn<qint64>("addedMs");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("faster under load") << qint64(-3) << QStringLiteral("A+");
+    QTest::newRow("0") << qint64(0) << QStringLiteral("A+");
+    QTest::newRow("4") << qint64(4) << QStringLiteral("A+");
+    QTest::newRow("5") << qint64(5) << QStringLiteral("A");
+    QTest::newRow("29") << qint64(29) << QStringLiteral("A");
+    QTest::newRow("30") << qint64(30) << QStringLiteral("B");
+    QTest::newRow("59") << qint64(59) << QStringLiteral("B");
+    QTest::newRow("60") << qint64(60) << QStringLiteral("C");
+    QTest::newRow("199") << qint64(199) << QStringLiteral("C");
+    QTest::newRow("200") << qint64(200) << QStringLiteral("D");
+    QTest::newRow("399") << qint64(399) << QStringLiteral("D");
+    QTest::newRow("400") << qint64(400) << QStringLiteral("F");
+    QTest::newRow("3 s") << qint64(3000) << QStringLiteral("F");
+}
+
+void RateTest::latencyGrades()
+{
+    QFETCH(qint64, addedMs);
+    QFETCH(QString, grade);
+    QCOMPARE(RateFigures::latencyGrade(addedMs), grade);
+}
+
+void RateTest::latencyTexts_data()
+{
+    QTest::addColumn<qint64>("atRestMs"); // -1: none
+    QTest::addColumn<qint64>("underLoadMs");
+    QTest::addColumn<QString>("text");
+    const QString unavailable = QStringLiteral("Latence : indisponible");
+    QTest::newRow("both") << qint64(12) << qint64(48)
+                          << QStringLiteral("Latence : 12 ms au repos, 48 ms en charge (note B)");
+    QTest::newRow("graded by the difference, not the figure")
+        << qint64(300) << qint64(302)
+        << QStringLiteral("Latence : 300 ms au repos, 302 ms en charge (note A+)");
+    QTest::newRow("none at rest") << qint64(-1) << qint64(48) << unavailable;
+    QTest::newRow("none under load") << qint64(12) << qint64(-1) << unavailable;
+    QTest::newRow("neither") << qint64(-1) << qint64(-1) << unavailable;
+}
+
+void RateTest::latencyTexts()
+{
+    QFETCH(qint64, atRestMs);
+    QFETCH(qint64, underLoadMs);
+    QFETCH(QString, text);
+    const auto figure = [](qint64 ms) { return ms < 0 ? std::nullopt : std::optional<qint64>(ms); };
+    QCOMPARE(RateFigures::latencyText(figure(atRestMs), figure(underLoadMs)), text);
+}
+
+void RateTest::medians_data()
+{
+    QTest::addColumn<QVector<qint64>>("samples");
+    QTest::addColumn<qint64>("median"); // -1: none
+    QTest::newRow("none") << QVector<qint64>{} << qint64(-1);
+    QTest::newRow("one") << QVector<qint64>{7} << qint64(7);
+    QTest::newRow("odd count, unsorted, one outlier") << QVector<qint64>{9, 2, 3000, 4, 5} << qint64(5);
+    QTest::newRow("even count") << QVector<qint64>{10, 40, 20, 30} << qint64(25);
+}
+
+void RateTest::medians()
+{
+    QFETCH(QVector<qint64>, samples);
+    QFETCH(qint64, median);
+    const std::optional<qint64> result = RateFigures::median(samples);
+    QCOMPARE(result.value_or(-1), median);
 }
 
 void RateTest::testFile()
@@ -327,7 +415,8 @@ void RateTest::init()
     m_sim.clearRequests();
     TestEnvironment::useLoopbackProxy(m_sim.port());
     now = 0;
-    RateFormImpl::setClock([] { return now; });
+    pendingMs = 0;
+    RateFormImpl::setClock(readStopwatch);
 }
 
 void RateTest::cleanup()
@@ -348,8 +437,8 @@ RateFormImpl* RateTest::openWindow()
 // Presses the start button; the download then lasts `elapsedMs` on the stopwatch.
 void RateTest::startTest(RateFormImpl* window, qint64 elapsedMs)
 {
+    pendingMs = elapsedMs;
     QTest::mouseClick(ui<MyButton>(window, "mpStartButton"), Qt::LeftButton);
-    now += elapsedMs;
 }
 
 void RateTest::windowAtRest()
@@ -521,7 +610,9 @@ void RateTest::measureAgainstLine_data()
     QTest::newRow("between the verdicts")
         << 1500 << QStringLiteral("Capacité de la ligne : 157 Ko/s — mesuré 99 Ko/s (63 %)");
     QTest::newRow("at the line")
-        << 1024 << QStringLiteral("Capacité de la ligne : 107 Ko/s — mesuré 99 Ko/s (92 %)<BR>La ligne est la limite.");
+        << 1024
+        << QStringLiteral(
+               "Capacité de la ligne : 107 Ko/s — mesuré 99 Ko/s (92 %)<BR>La ligne est la limite.");
 }
 
 void RateTest::measureAgainstLine()
@@ -534,12 +625,47 @@ void RateTest::measureAgainstLine()
     QSignalSpy measured(window, &RateFormImpl::rateMeasured);
     startTest(window, 41000);
     QVERIFY(measured.wait(Timeout));
-    QCOMPARE(ui<QLabel>(window, "mpResultLabel")->text(),
-             QStringLiteral(
-                 "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 kbit/s, soit 99 Ko/s."));
+    QVERIFY(ui<QLabel>(window, "mpLineLabel")->text().startsWith(lineText));
+    QCOMPARE(
+        ui<QLabel>(window, "mpResultLabel")->text(),
+        QStringLiteral(
+            "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 kbit/s, soit 99 Ko/s."));
     QCOMPARE(ui<QLabel>(window, "mpCommentLabel")->text(),
              QStringLiteral("Débit équivalent à l'offre Free ADSL 1024."));
-    QCOMPARE(ui<QLabel>(window, "mpLineLabel")->text(), lineText);
+    // The latency follows once the connection timed under load is over; its figures are the
+    // machine's, only their form is known.
+    const QRegularExpression latency(
+        QStringLiteral("Latence : \\d+ ms au repos, \\d+ ms en charge \\(note [A-F]\\+?\\)"));
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(
+        (lineText.isEmpty() ? QString() : QRegularExpression::escape(lineText + QStringLiteral("<BR>"))) +
+        latency.pattern()));
+    QTRY_VERIFY2_WITH_TIMEOUT(whole.match(ui<QLabel>(window, "mpLineLabel")->text()).hasMatch(),
+                              qPrintable(ui<QLabel>(window, "mpLineLabel")->text()), Timeout);
+}
+
+// A server that stops taking connections while the file comes: the rate stands, the latency
+// is unavailable rather than made of the connections that did succeed.
+void RateTest::latencyRefusedUnderLoad()
+{
+    HeldServer proxy;
+    TestEnvironment::useProxyAt(proxy.port());
+    RateFormImpl* window = openWindow();
+    const LatencyProbe* probe = window->findChild<LatencyProbe*>();
+    QVERIFY(probe);
+    QSignalSpy measured(window, &RateFormImpl::rateMeasured);
+    startTest(window, 41000);
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.held(), 1, Timeout);
+    QVERIFY(!probe->failed());
+    proxy.stopListening();
+    QTRY_VERIFY_WITH_TIMEOUT(probe->failed(), Timeout);
+    proxy.answer(proxy.targets().first(), QByteArray(4096 * 1024, 'x'));
+    QVERIFY(measured.wait(Timeout));
+    QCOMPARE(
+        ui<QLabel>(window, "mpResultLabel")->text(),
+        QStringLiteral(
+            "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 kbit/s, soit 99 Ko/s."));
+    QTRY_COMPARE_WITH_TIMEOUT(ui<QLabel>(window, "mpLineLabel")->text(),
+                              QStringLiteral("Latence : indisponible"), Timeout);
 }
 
 TAVLIN_TEST_MAIN(RateTest)
