@@ -21,6 +21,15 @@ LatencyProbe::LatencyProbe(const QString& host, quint16 port, Clock clock, QObje
     connect(&m_giveUp, &QTimer::timeout, this, [this] { finished(false); });
 }
 
+LatencyProbe::~LatencyProbe()
+{
+    // Before the members go: a socket dying with its parent must not call back into them.
+    if (m_socket) {
+        m_socket->disconnect(this);
+        delete m_socket;
+    }
+}
+
 void LatencyProbe::measureAtRest(int count)
 {
     m_rest.clear();
@@ -85,6 +94,7 @@ void LatencyProbe::finished(bool connected)
     const qint64 elapsed = m_clock() - m_started;
     QTcpSocket* socket = m_socket;
     m_socket = nullptr;
+    socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
     if (m_phase == Phase::Rest) {

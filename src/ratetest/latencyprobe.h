@@ -19,6 +19,7 @@ class LatencyProbe : public QObject
 public:
     using Clock = std::function<qint64()>;
     LatencyProbe(const QString& host, quint16 port, Clock clock, QObject* parent = nullptr);
+    ~LatencyProbe() override;
 
     // `count` connections one after the other; restDone() once they are over.
     void measureAtRest(int count);
