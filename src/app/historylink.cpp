@@ -115,6 +115,8 @@ void followLineWindow(FeaturesFormImpl* window, MainFormImpl* mainWindow)
 
 void followRateWindow(RateFormImpl* window)
 {
+    const std::optional<LineReading> latest = store().latestReading();
+    window->setLineRate(latest ? latest->downKbits : std::nullopt);
     QObject::connect(window, &RateFormImpl::rateMeasured, &store(), &HistoryStore::recordRate,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }

@@ -411,30 +411,47 @@ void HistoryStore::recordRate(const RateReading& rate)
 
 QVector<LineReading> HistoryStore::readings()
 {
-    QVector<LineReading> result;
-    if (open()) {
-        QSqlQuery query(m_db);
-        query.setForwardOnly(true);
-        if (exec(query, QStringLiteral("SELECT time, offer, length, attenuation, sync, down, up, margin "
-                                       "FROM readings ORDER BY time DESC, rowid DESC"))) {
-            while (query.next()) {
-                LineReading r;
-                r.time = QDateTime::fromSecsSinceEpoch(query.value(0).toLongLong());
-                r.offer = query.value(1).toString();
-                r.lengthMeters = intOrNone(query.value(2));
-                r.attenuationDb = doubleOrNone(query.value(3));
-                r.syncState = query.value(4).toString();
-                r.downKbits = intOrNone(query.value(5));
-                r.upKbits = intOrNone(query.value(6));
-                r.noiseMarginDb = doubleOrNone(query.value(7));
-                result.append(r);
-            }
-        }
-    }
+    QVector<LineReading> result = storedReadings(false);
     // Those still waiting for the file are the newest of their time.
     if (!m_pendingReadings.isEmpty()) {
         result = QVector<LineReading>(m_pendingReadings.rbegin(), m_pendingReadings.rend()) + result;
         newestFirst(result);
+    }
+    return result;
+}
+
+std::optional<LineReading> HistoryStore::latestReading()
+{
+    QVector<LineReading> result = storedReadings(true);
+    result += m_pendingReadings;
+    newestFirst(result);
+    if (result.isEmpty())
+        return std::nullopt;
+    return result.first();
+}
+
+QVector<LineReading> HistoryStore::storedReadings(bool newestOnly)
+{
+    QVector<LineReading> result;
+    if (!open())
+        return result;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!exec(query, QStringLiteral("SELECT time, offer, length, attenuation, sync, down, up, margin "
+                                    "FROM readings ORDER BY time DESC, rowid DESC") +
+                         (newestOnly ? QStringLiteral(" LIMIT 1") : QString())))
+        return result;
+    while (query.next()) {
+        LineReading r;
+        r.time = QDateTime::fromSecsSinceEpoch(query.value(0).toLongLong());
+        r.offer = query.value(1).toString();
+        r.lengthMeters = intOrNone(query.value(2));
+        r.attenuationDb = doubleOrNone(query.value(3));
+        r.syncState = query.value(4).toString();
+        r.downKbits = intOrNone(query.value(5));
+        r.upKbits = intOrNone(query.value(6));
+        r.noiseMarginDb = doubleOrNone(query.value(7));
+        result.append(r);
     }
     return result;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 // Every reading of the line and every rate test, kept in one SQLite file of the user's data
 // folder. Opened at first use. Only a file SQLite finds damaged is renamed aside with the date
 // and a new store started, which setAside() reports once. A file another program holds locked
@@ -33,6 +35,8 @@ public:
     // Newest first.
     QVector<LineReading> readings();
     QVector<RateReading> rates();
+    // The newest reading alone, without reading the others.
+    std::optional<LineReading> latestReading();
 
     // An archived reading, added once per source (its file name); false when already there.
     bool addArchived(const LineReading& reading, const QString& source);
@@ -76,6 +80,8 @@ private:
     void writeFailed(const QSqlError& error);
     int insertReading(const LineReading& reading, const QString& source);
     bool insertRate(const RateReading& rate);
+    // Newest first: all of them, or the newest alone.
+    QVector<LineReading> storedReadings(bool newestOnly);
 
     QString m_path;
     QString m_connection;

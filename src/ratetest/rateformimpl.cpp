@@ -3,6 +3,7 @@
 #include "base/buildconstants.h"
 #include "net/pageclient.h"
 #include "net/site.h"
+#include "ratetest/latencyprobe.h"
 #include "ratetest/ratefigures.h"
 #include "widgets/alertformimpl.h"
 #include "widgets/busycursor.h"
@@ -11,6 +12,7 @@
 #include "widgets/secretwait.h"
 #include "widgets/skin.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 
@@ -46,6 +48,15 @@ void fitFont(QLabel* label)
     }
 }
 
+// Where the test's connections go: through a proxy, only the proxy can be reached.
+LatencyProbe* latencyProbe(QObject* parent)
+{
+    const ProxySetting proxy = storedProxy();
+    const Site site = Sites::rate();
+    return proxy.on ? new LatencyProbe(proxy.host, proxy.port, steadyClock, parent)
+                    : new LatencyProbe(site.host, site.port(), steadyClock, parent);
+}
+
 } // namespace
 
 void RateFormImpl::setClock(Clock replacement)
@@ -54,7 +65,8 @@ void RateFormImpl::setClock(Clock replacement)
 }
 
 RateFormImpl::RateFormImpl(QWidget*)
-    : QDialog(nullptr), m_client(new PageClient(storedProxy(), Account(), this))
+    : QDialog(nullptr), m_client(new PageClient(storedProxy(), Account(), this)),
+      m_latency(latencyProbe(this))
 {
     setObjectName(QStringLiteral("RateFormImpl"));
     m_ui.setupUi(this);
@@ -79,7 +91,23 @@ RateFormImpl::RateFormImpl(QWidget*)
     fitFont(m_ui.mpResultLabel);
 
     showWaitCursorWhileBusy(m_client);
+    connect(m_latency, &LatencyProbe::restDone, this, &RateFormImpl::startDownload);
+    connect(m_latency, &LatencyProbe::underLoadDone, this, [this] {
+        m_latencyText = RateFigures::latencyText(m_latency->atRestMs(), m_latency->underLoadMs());
+        showLineText();
+    });
     m_start = stopwatch()();
+}
+
+RateFormImpl::~RateFormImpl()
+{
+    if (m_waitCursor)
+        QApplication::restoreOverrideCursor();
+}
+
+void RateFormImpl::setLineRate(std::optional<int> downKbits)
+{
+    m_lineDownKbits = downKbits;
 }
 
 void RateFormImpl::setStartCaption(bool testing)
@@ -101,6 +129,16 @@ void RateFormImpl::getData()
     setStartCaption(true);
     m_ui.mpProgressLabel->resize(0, RateFigures::ProgressHeight);
     m_ui.mpProgressLabel->show();
+    m_lineFigures.clear();
+    m_latencyText.clear();
+    showLineText();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_waitCursor = true;
+    m_latency->measureAtRest(RateFigures::RestConnections);
+}
+
+void RateFormImpl::startDownload()
+{
     RequestOptions options;
     // The body only matters for its duration: nothing keeps it.
     options.discardBody = true;
@@ -114,6 +152,11 @@ void RateFormImpl::getData()
         printResult(whole ? QString() : failureText(*reply, QStringLiteral("Impossible de contacter le serveur.")));
     });
     m_start = stopwatch()();
+    m_latency->startUnderLoad(RateFigures::LoadIntervalMs);
+    if (m_waitCursor) {
+        m_waitCursor = false;
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 void RateFormImpl::updateProgressBar(int done, int total)
@@ -121,9 +164,18 @@ void RateFormImpl::updateProgressBar(int done, int total)
     m_ui.mpProgressLabel->resize(RateFigures::progressWidth(done, total), RateFigures::ProgressHeight);
 }
 
+void RateFormImpl::showLineText()
+{
+    QStringList lines{m_lineFigures, m_latencyText};
+    lines.removeAll(QString());
+    m_ui.mpLineLabel->setText(lines.join(QStringLiteral("<BR>")));
+    fitFont(m_ui.mpLineLabel);
+}
+
 void RateFormImpl::printResult(const QString& error)
 {
     if (!error.isEmpty()) {
+        m_latency->stopUnderLoad();
         AlertFormImpl::alert(this, error);
         reject();
         return;
@@ -134,6 +186,12 @@ void RateFormImpl::printResult(const QString& error)
     m_ui.mpProgressLabel->resize(RateFigures::FullProgressWidth, RateFigures::ProgressHeight);
     m_ui.mpResultLabel->setText(RateFigures::resultText(rate));
     m_ui.mpCommentLabel->setText(RateFigures::verdict(rate.kiloBytesPerSecond));
+    const RateFigures::LineComparison line =
+        RateFigures::compareWithLine(m_lineDownKbits, rate.kiloBytesPerSecond);
+    m_lineFigures =
+        line.verdict.isEmpty() ? line.figures : line.figures + QStringLiteral("<BR>") + line.verdict;
+    showLineText();
+    m_latency->stopUnderLoad();
     emit rateMeasured({QDateTime::currentDateTime(), rate.kiloBitsPerSecond, rate.kiloBytesPerSecond});
 }
 

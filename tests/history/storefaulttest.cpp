@@ -220,6 +220,46 @@ void HistoryTest::lockedStoreKeepsReadings()
     QCOMPARE(readings.at(1).time, noon);
 }
 
+// The rate window is given the newest reading's rate: by time, not by the order of recording,
+// and one still waiting for a locked file counts.
+void HistoryTest::latestReading_data()
+{
+    QTest::addColumn<QVector<int>>("storedDays");
+    QTest::addColumn<int>("waitingDay");
+    QTest::addColumn<int>("latestDay");
+    const int none = -1;
+    QTest::newRow("nothing read") << QVector<int>{} << none << none;
+    QTest::newRow("recorded out of order") << QVector<int>{1, 3, 2} << none << 3;
+    QTest::newRow("newest waits for the file") << QVector<int>{1, 2} << 3 << 3;
+    QTest::newRow("older one waits for the file") << QVector<int>{1, 4} << 3 << 4;
+}
+
+void HistoryTest::latestReading()
+{
+    QFETCH(QVector<int>, storedDays);
+    QFETCH(int, waitingDay);
+    QFETCH(int, latestDay);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    HistoryStore store(path);
+    // The day is also the rate, so that the reading returned is known by its values.
+    for (int day : storedDays)
+        store.record(reading(noon.addDays(day), 1000 + day, 1024, 6.5, 24.5));
+    OtherConnection other(path);
+    if (waitingDay >= 0) {
+        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        store.record(reading(noon.addDays(waitingDay), 1000 + waitingDay, 1024, 6.5, 24.5));
+    }
+    const std::optional<LineReading> latest = store.latestReading();
+    QCOMPARE(latest.has_value(), latestDay >= 0);
+    if (latest) {
+        QCOMPARE(latest->time, noon.addDays(latestDay));
+        QCOMPARE(latest->downKbits, std::optional<int>(1000 + latestDay));
+    }
+    if (waitingDay >= 0)
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+}
+
 // Readings made while the folder could not be written reach the file once it can.
 void HistoryTest::readOnlyFolderWrittenLater()
 {

@@ -21,6 +21,8 @@ private slots:
     void lockedStoreKeepsReadings_data();
     void lockedStoreKeepsReadings();
     void readOnlyFolderWrittenLater();
+    void latestReading_data();
+    void latestReading();
 
     void pageReading_data();
     void pageReading();

@@ -11,6 +11,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineSeries>
 #include <QSignalSpy>
 #include <QTableView>
@@ -191,6 +192,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(HistoryStore::shared().rates().size(), ratesBefore + 1, 2000);
         QCOMPARE(HistoryStore::shared().rates().first().kiloBits,
                  measured.first().first().value<RateReading>().kiloBits);
+        // The line just read at 8128 kbit/s is what the measure is set against.
+        QVERIFY2(ui<QLabel>(rate.data(), "mpLineLabel")
+                     ->text()
+                     .startsWith(QStringLiteral("Capacité de la ligne : 854 Ko/s — mesuré ")),
+                 qPrintable(ui<QLabel>(rate.data(), "mpLineLabel")->text()));
     }
 };
 

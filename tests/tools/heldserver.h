@@ -35,6 +35,9 @@ public:
                       QByteArray::number(body.size()) + "\r\n\r\n" + body);
     }
 
+    // New connections are refused from now on; those already made carry on.
+    void stopListening() { m_server.close(); }
+
     // Resets the connection without a byte of reply.
     void fail(const QByteArray& target)
     {

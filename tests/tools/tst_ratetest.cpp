@@ -1,6 +1,8 @@
 #include "common/testsupport.h"
+#include "heldserver.h"
 #include "net/rawserver.h"
 #include "providersim.h"
+#include "ratetest/latencyprobe.h"
 #include "ratetest/ratefigures.h"
 #include "ratetest/rateformimpl.h"
 #include "simclient.h"
@@ -11,17 +13,29 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 const int Timeout = 10000;
 const QByteArray RateHost = TAVLIN_RATE_HOST;
 const QByteArray WebHost = TAVLIN_WEB_HOST;
 
-// The rate window's stopwatch reads this.
+// The rate window's stopwatch reads this; a test's duration is added at the first reading after
+// its start, which is the download's start, however long the latency took before it.
 qint64 now = 0;
+qint64 pendingMs = 0;
+qint64 readStopwatch()
+{
+    const qint64 read = now;
+    now += pendingMs;
+    pendingMs = 0;
+    return read;
+}
 
 // Every width the progress bar takes, in order.
 class WidthLog : public QObject
@@ -61,6 +75,14 @@ private slots:
     void progressWidths();
     void wholeTestFile_data();
     void wholeTestFile();
+    void lineComparison_data();
+    void lineComparison();
+    void latencyGrades_data();
+    void latencyGrades();
+    void latencyTexts_data();
+    void latencyTexts();
+    void medians_data();
+    void medians();
 
     void testFile();
     void pacedResponses_data();
@@ -75,6 +97,9 @@ private slots:
     void failureOnSecondTestAlertsOnce();
     void onlyTheTestFileIsRated_data();
     void onlyTheTestFileIsRated();
+    void measureAgainstLine_data();
+    void measureAgainstLine();
+    void latencyRefusedUnderLoad();
 
 private:
     RateFormImpl* openWindow();
@@ -200,6 +225,123 @@ void RateTest::wholeTestFile()
     QCOMPARE(RateFigures::isWholeTestFile(status, announced, received), whole);
 }
 
+void RateTest::lineComparison_data()
+{
+    QTest::addColumn<int>("downKbits"); // -1: no reading
+    QTest::addColumn<qint64>("measured");
+    QTest::addColumn<QString>("figures");
+    QTest::addColumn<QString>("verdict");
+
+    const QString line = QStringLiteral("La ligne est la limite.");
+    const QString elsewhere = QStringLiteral(
+        "Le débit est limité ailleurs que sur la ligne (réseau du fournisseur ou du domicile).");
+    const auto figures = [](int capacity, int measured, int percent) {
+        return QStringLiteral("Capacité de la ligne : %1 Ko/s — mesuré %2 Ko/s (%3 %)")
+            .arg(capacity)
+            .arg(measured)
+            .arg(percent);
+    };
+    QTest::newRow("no reading") << -1 << qint64(99) << QString() << QString();
+    QTest::newRow("rate 0") << 0 << qint64(99) << QString() << QString();
+    QTest::newRow("negative rate") << -8128 << qint64(99) << QString() << QString();
+    QTest::newRow("rate under 1 Ko/s of payload") << 9 << qint64(1) << QString() << QString();
+    QTest::newRow("smallest capacity") << 10 << qint64(1) << figures(1, 1, 100) << line;
+    // 8128 kbit/s: 1,016,000 bytes/s of cells, 854.1 Ko/s of payload.
+    QTest::newRow("8128 kbit/s, slow elsewhere") << 8128 << qint64(99) << figures(854, 99, 11) << elsewhere;
+    QTest::newRow("8128 kbit/s, at the line") << 8128 << qint64(800) << figures(854, 800, 93) << line;
+    // 952 kbit/s gives 100 Ko/s: the percent is the measure itself.
+    QTest::newRow("59 %") << 952 << qint64(59) << figures(100, 59, 59) << elsewhere;
+    QTest::newRow("exactly 60 %") << 952 << qint64(60) << figures(100, 60, 60) << QString();
+    QTest::newRow("89 %") << 952 << qint64(89) << figures(100, 89, 89) << QString();
+    QTest::newRow("exactly 90 %") << 952 << qint64(90) << figures(100, 90, 90) << line;
+    QTest::newRow("89.9 % is not 90") << 8128 << qint64(768) << figures(854, 768, 89) << QString();
+    QTest::newRow("above the capacity") << 952 << qint64(130) << figures(100, 130, 130) << line;
+    QTest::newRow("nothing measured") << 952 << qint64(0) << figures(100, 0, 0) << elsewhere;
+    QTest::newRow("largest rate the page can give")
+        << std::numeric_limits<int>::max() << qint64(1000) << figures(225666414, 1000, 0) << elsewhere;
+}
+
+void RateTest::lineComparison()
+{
+    QFETCH(int, downKbits);
+    QFETCH(qint64, measured);
+    QFETCH(QString, figures);
+    QFETCH(QString, verdict);
+    const std::optional<int> rate = downKbits == -1 ? std::nullopt : std::optional<int>(downKbits);
+    const RateFigures::LineComparison comparison = RateFigures::compareWithLine(rate, measured);
+    QCOMPARE(comparison.figures, figures);
+    QCOMPARE(comparison.verdict, verdict);
+}
+
+void RateTest::latencyGrades_data()
+{
+    QTest::addColumn<qint64>("addedMs");
+    QTest::addColumn<QString>("grade");
+    QTest::newRow("faster under load") << qint64(-3) << QStringLiteral("A+");
+    QTest::newRow("0") << qint64(0) << QStringLiteral("A+");
+    QTest::newRow("4") << qint64(4) << QStringLiteral("A+");
+    QTest::newRow("5") << qint64(5) << QStringLiteral("A");
+    QTest::newRow("29") << qint64(29) << QStringLiteral("A");
+    QTest::newRow("30") << qint64(30) << QStringLiteral("B");
+    QTest::newRow("59") << qint64(59) << QStringLiteral("B");
+    QTest::newRow("60") << qint64(60) << QStringLiteral("C");
+    QTest::newRow("199") << qint64(199) << QStringLiteral("C");
+    QTest::newRow("200") << qint64(200) << QStringLiteral("D");
+    QTest::newRow("399") << qint64(399) << QStringLiteral("D");
+    QTest::newRow("400") << qint64(400) << QStringLiteral("F");
+    QTest::newRow("3 s") << qint64(3000) << QStringLiteral("F");
+}
+
+void RateTest::latencyGrades()
+{
+    QFETCH(qint64, addedMs);
+    QFETCH(QString, grade);
+    QCOMPARE(RateFigures::latencyGrade(addedMs), grade);
+}
+
+void RateTest::latencyTexts_data()
+{
+    QTest::addColumn<qint64>("atRestMs"); // -1: none
+    QTest::addColumn<qint64>("underLoadMs");
+    QTest::addColumn<QString>("text");
+    const QString unavailable = QStringLiteral("Latence : indisponible");
+    QTest::newRow("both") << qint64(12) << qint64(48)
+                          << QStringLiteral("Latence : 12 ms au repos, 48 ms en charge (note B)");
+    QTest::newRow("graded by the difference, not the figure")
+        << qint64(300) << qint64(302)
+        << QStringLiteral("Latence : 300 ms au repos, 302 ms en charge (note A+)");
+    QTest::newRow("none at rest") << qint64(-1) << qint64(48) << unavailable;
+    QTest::newRow("none under load") << qint64(12) << qint64(-1) << unavailable;
+    QTest::newRow("neither") << qint64(-1) << qint64(-1) << unavailable;
+}
+
+void RateTest::latencyTexts()
+{
+    QFETCH(qint64, atRestMs);
+    QFETCH(qint64, underLoadMs);
+    QFETCH(QString, text);
+    const auto figure = [](qint64 ms) { return ms < 0 ? std::nullopt : std::optional<qint64>(ms); };
+    QCOMPARE(RateFigures::latencyText(figure(atRestMs), figure(underLoadMs)), text);
+}
+
+void RateTest::medians_data()
+{
+    QTest::addColumn<QVector<qint64>>("samples");
+    QTest::addColumn<qint64>("median"); // -1: none
+    QTest::newRow("none") << QVector<qint64>{} << qint64(-1);
+    QTest::newRow("one") << QVector<qint64>{7} << qint64(7);
+    QTest::newRow("odd count, unsorted, one outlier") << QVector<qint64>{9, 2, 3000, 4, 5} << qint64(5);
+    QTest::newRow("even count") << QVector<qint64>{10, 40, 20, 30} << qint64(25);
+}
+
+void RateTest::medians()
+{
+    QFETCH(QVector<qint64>, samples);
+    QFETCH(qint64, median);
+    const std::optional<qint64> result = RateFigures::median(samples);
+    QCOMPARE(result.value_or(-1), median);
+}
+
 void RateTest::testFile()
 {
     QCOMPARE(RateFigures::testFilePath(), QStringLiteral("/4096.rnd"));
@@ -273,7 +415,8 @@ void RateTest::init()
     m_sim.clearRequests();
     TestEnvironment::useLoopbackProxy(m_sim.port());
     now = 0;
-    RateFormImpl::setClock([] { return now; });
+    pendingMs = 0;
+    RateFormImpl::setClock(readStopwatch);
 }
 
 void RateTest::cleanup()
@@ -294,8 +437,8 @@ RateFormImpl* RateTest::openWindow()
 // Presses the start button; the download then lasts `elapsedMs` on the stopwatch.
 void RateTest::startTest(RateFormImpl* window, qint64 elapsedMs)
 {
+    pendingMs = elapsedMs;
     QTest::mouseClick(ui<MyButton>(window, "mpStartButton"), Qt::LeftButton);
-    now += elapsedMs;
 }
 
 void RateTest::windowAtRest()
@@ -449,6 +592,80 @@ void RateTest::onlyTheTestFileIsRated()
     QCOMPARE(modals.texts, QStringList{alert});
     QCOMPARE(measured.size(), 0);
     QCOMPARE(proxy.requests.size(), 1);
+}
+
+// The window shows the measure against the line whose rate it was given, and the measure alone
+// without one.
+void RateTest::measureAgainstLine_data()
+{
+    QTest::addColumn<int>("downKbits"); // -1: no reading
+    QTest::addColumn<QString>("lineText");
+
+    QTest::newRow("no reading") << -1 << QString();
+    QTest::newRow("rate 0") << 0 << QString();
+    QTest::newRow("slow elsewhere")
+        << 8128
+        << QStringLiteral("Capacité de la ligne : 854 Ko/s — mesuré 99 Ko/s (11 %)<BR>Le débit est limité "
+                          "ailleurs que sur la ligne (réseau du fournisseur ou du domicile).");
+    QTest::newRow("between the verdicts")
+        << 1500 << QStringLiteral("Capacité de la ligne : 157 Ko/s — mesuré 99 Ko/s (63 %)");
+    QTest::newRow("at the line")
+        << 1024
+        << QStringLiteral(
+               "Capacité de la ligne : 107 Ko/s — mesuré 99 Ko/s (92 %)<BR>La ligne est la limite.");
+}
+
+void RateTest::measureAgainstLine()
+{
+    QFETCH(int, downKbits);
+    QFETCH(QString, lineText);
+    RateFormImpl* window = openWindow();
+    window->setLineRate(downKbits == -1 ? std::nullopt : std::optional<int>(downKbits));
+    QVERIFY(ui<QLabel>(window, "mpLineLabel")->text().isEmpty());
+    QSignalSpy measured(window, &RateFormImpl::rateMeasured);
+    startTest(window, 41000);
+    QVERIFY(measured.wait(Timeout));
+    QVERIFY(ui<QLabel>(window, "mpLineLabel")->text().startsWith(lineText));
+    QCOMPARE(
+        ui<QLabel>(window, "mpResultLabel")->text(),
+        QStringLiteral(
+            "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 kbit/s, soit 99 Ko/s."));
+    QCOMPARE(ui<QLabel>(window, "mpCommentLabel")->text(),
+             QStringLiteral("Débit équivalent à l'offre Free ADSL 1024."));
+    // The latency follows once the connection timed under load is over; its figures are the
+    // machine's, only their form is known.
+    const QRegularExpression latency(
+        QStringLiteral("Latence : \\d+ ms au repos, \\d+ ms en charge \\(note [A-F]\\+?\\)"));
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(
+        (lineText.isEmpty() ? QString() : QRegularExpression::escape(lineText + QStringLiteral("<BR>"))) +
+        latency.pattern()));
+    QTRY_VERIFY2_WITH_TIMEOUT(whole.match(ui<QLabel>(window, "mpLineLabel")->text()).hasMatch(),
+                              qPrintable(ui<QLabel>(window, "mpLineLabel")->text()), Timeout);
+}
+
+// A server that stops taking connections while the file comes: the rate stands, the latency
+// is unavailable rather than made of the connections that did succeed.
+void RateTest::latencyRefusedUnderLoad()
+{
+    HeldServer proxy;
+    TestEnvironment::useProxyAt(proxy.port());
+    RateFormImpl* window = openWindow();
+    const LatencyProbe* probe = window->findChild<LatencyProbe*>();
+    QVERIFY(probe);
+    QSignalSpy measured(window, &RateFormImpl::rateMeasured);
+    startTest(window, 41000);
+    QTRY_COMPARE_WITH_TIMEOUT(proxy.held(), 1, Timeout);
+    QVERIFY(!probe->failed());
+    proxy.stopListening();
+    QTRY_VERIFY_WITH_TIMEOUT(probe->failed(), Timeout);
+    proxy.answer(proxy.targets().first(), QByteArray(4096 * 1024, 'x'));
+    QVERIFY(measured.wait(Timeout));
+    QCOMPARE(
+        ui<QLabel>(window, "mpResultLabel")->text(),
+        QStringLiteral(
+            "Vitesse moyenne de téléchargement de votre connexion ADSL : <BR>792 kbit/s, soit 99 Ko/s."));
+    QTRY_COMPARE_WITH_TIMEOUT(ui<QLabel>(window, "mpLineLabel")->text(),
+                              QStringLiteral("Latence : indisponible"), Timeout);
 }
 
 TAVLIN_TEST_MAIN(RateTest)
