@@ -70,18 +70,18 @@ void Startup::createMailChecker()
         std::make_unique<MailChecker>(address.isEmpty() ? QStringLiteral(TAVLIN_IMAP_HOST) : address,
                                       port > 0 && port < 65536 ? quint16(port) : quint16(TAVLIN_IMAP_PORT));
     m_mailChecker->setRequireTls(Settings::boolean(Settings::Key::imapSecure(m_mailChecker->server())));
-    QObject::connect(
-        m_mailChecker.get(), &MailChecker::secureServerSeen, m_mainWindow.get(),
-        [](const QString& server) { Settings::setValue(Settings::Key::imapSecure(server), true); });
     IdleSession::Options idle;
     idle.address = address.isEmpty() ? QStringLiteral(TAVLIN_IMAP_HOST) : address;
     idle.port = port > 0 && port < 65536 ? quint16(port) : quint16(TAVLIN_IMAP_PORT);
-    idle.requireTls = Settings::boolean(Settings::Key::imapSecure(m_mailChecker->server()));
+    idle.startTls = m_mailChecker->startTlsMemory();
     m_mailIdle = std::make_unique<MailIdle>(idle);
-    QObject::connect(m_mailChecker.get(), &MailChecker::secureServerSeen, m_mailIdle.get(),
-                     [this] { m_mailIdle->setRequireTls(true); });
+    const QString server = m_mailChecker->server();
+    auto rememberSecure = [server] { Settings::setValue(Settings::Key::imapSecure(server), true); };
+    QObject::connect(m_mailChecker.get(), &MailChecker::secureServerSeen, m_mainWindow.get(), rememberSecure);
+    QObject::connect(m_mailIdle.get(), &MailIdle::secureServerSeen, m_mainWindow.get(), rememberSecure);
     UnreadMail* model = m_unreadMail.get();
     QObject::connect(m_mailIdle.get(), &MailIdle::counted, model, &UnreadMail::update);
+    QObject::connect(m_mailIdle.get(), &MailIdle::reconnecting, model, &UnreadMail::setReconnecting);
     QObject::connect(m_mailChecker.get(), &MailChecker::mailboxChecked, model, &UnreadMail::record);
     QObject::connect(m_mailChecker.get(), &MailChecker::passFinished, model, &UnreadMail::finishPass);
     QObject::connect(model, &UnreadMail::passFinished, m_mainWindow.get(),

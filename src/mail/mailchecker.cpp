@@ -65,7 +65,8 @@ void MailChecker::setTimeout(int ms)
 
 void MailChecker::setRequireTls(bool require)
 {
-    m_requireTls = require;
+    if (require)
+        m_startTls->remember();
 }
 
 QString MailChecker::server() const
@@ -104,11 +105,11 @@ MailboxOutcome MailChecker::checkMailbox(const QString& login, const QString& pa
     options.sessionLimitMs = m_sessionLimitMs;
     options.caCertificates = m_caCertificates;
     options.stopRequested = [this] { return stopping(); };
-    options.requireTls = m_requireTls;
+    options.requireTls = m_startTls->seen();
     options.knownUnseen = m_unseen.value(login);
     ImapSession session(options);
     const ImapSession::Result result = session.unreadCount(login.toLocal8Bit(), password.toLocal8Bit());
-    if (session.offeredTls() && !m_requireTls.exchange(true))
+    if (session.offeredTls() && m_startTls->remember())
         emit secureServerSeen(server());
     if (result.outcome == ImapSession::Outcome::Counted)
         m_unseen.insert(login, result.unseen);

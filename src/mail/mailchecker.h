@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/buildconstants.h"
+#include "mail/starttlsmemory.h"
 
 #include <QHash>
 #include <QList>
@@ -55,6 +56,8 @@ public:
     void setSessionLimit(int ms);
     // The server offered STARTTLS before: LOGIN is never sent to it in clear.
     void setRequireTls(bool require);
+    // What every session to this server knows of its STARTTLS, shared with the IDLE sessions.
+    SharedStartTlsMemory startTlsMemory() const { return m_startTls; }
     // "address:port", as secureServerSeen() names it.
     QString server() const;
 
@@ -89,7 +92,7 @@ private:
     QList<QSslCertificate> m_caCertificates;
     int m_timeoutMs = 30000;
     int m_sessionLimitMs = SessionLimitMs;
-    std::atomic<bool> m_requireTls{false};
+    const SharedStartTlsMemory m_startTls = std::make_shared<StartTlsMemory>();
     QMutex m_mailboxesMutex;
     QList<MailboxCredentials> m_mailboxes;
     // Each mailbox's unseen messages at its last count; only for the thread that checks.

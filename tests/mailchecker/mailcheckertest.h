@@ -80,6 +80,11 @@ private slots:
     void idleRenewsAndRespectsTheServer();
     void idleStopsAfterARefusedLogin_data();
     void idleStopsAfterARefusedLogin();
+    void idleRetryDelays_data();
+    void idleRetryDelays();
+    void idleDownShowsInTheToolTip();
+    void startTlsSeenOnceIsRequiredEverAfter_data();
+    void startTlsSeenOnceIsRequiredEverAfter();
 
     // The popup and the tray badge.
     void popupLines_data();
