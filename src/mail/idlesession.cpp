@@ -1,6 +1,7 @@
 #include "mail/idlesession.h"
 
 #include "mail/imapsession.h"
+#include "mail/keepalive.h"
 #include "mail/mailheaders.h"
 
 #include <QSslConfiguration>
@@ -50,6 +51,7 @@ void IdleSession::start()
     m_step = Step::Greeting;
     m_untaggedBytes = 0;
     connect(m_socket, &QSslSocket::readyRead, this, &IdleSession::onReadyRead);
+    connect(m_socket, &QAbstractSocket::connected, this, [this] { KeepAlive::enable(*m_socket); });
     m_refused = false;
     connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
         m_refused = error == QAbstractSocket::ConnectionRefusedError;

@@ -83,6 +83,8 @@ private slots:
     void idleRetryDelays_data();
     void idleRetryDelays();
     void idleDownShowsInTheToolTip();
+    void everyConnectionIsKeptAlive_data();
+    void everyConnectionIsKeptAlive();
     void startTlsSeenOnceIsRequiredEverAfter_data();
     void startTlsSeenOnceIsRequiredEverAfter();
 

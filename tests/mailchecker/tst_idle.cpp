@@ -1,5 +1,6 @@
 #include "common/testsupport.h"
 #include "fakeimapserver.h"
+#include "mail/mailaccounts.h"
 #include "mail/mailidle.h"
 #include "mail/unreadmail.h"
 #include "mailcheckertest.h"
@@ -9,6 +10,11 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 IdleSession::Options idleOptionsForTests(quint16 port, const QList<QSslCertificate>& authorities)
 {
@@ -321,4 +327,56 @@ void MailCheckerTest::idleDownShowsInTheToolTip()
     QCOMPARE(model.unread(), (QList<QPair<QString, int>>{{QStringLiteral("demo"), 2}}));
     QCOMPARE(reconnecting.size(), 2);
     QCOMPARE(reconnecting.at(1).at(1).toBool(), false);
+}
+
+namespace {
+// The keepalive settings of this process's socket connected to 127.0.0.1:`peerPort`, read back
+// from the system as "on idle interval count"; empty while there is none.
+QString keepAliveTo(quint16 peerPort)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != peerPort)
+            continue;
+        int values[4] = {};
+        socklen_t length = sizeof(int);
+        getsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &values[0], &length);
+        getsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &values[1], &length);
+        getsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &values[2], &length);
+        getsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &values[3], &length);
+        return QStringLiteral("%1 %2 %3 %4").arg(values[0]).arg(values[1]).arg(values[2]).arg(values[3]);
+    }
+    return QString();
+}
+} // namespace
+
+void MailCheckerTest::everyConnectionIsKeptAlive_data()
+{
+    QTest::addColumn<bool>("pass"); // the periodic pass, else a watch
+    QTest::newRow("pass") << true;
+    QTest::newRow("watch") << false;
+}
+
+// A connection that died silently during sleep is found within two minutes, not at the next reply
+// awaited; the server here says nothing, so that the connection stays open to be looked at.
+void MailCheckerTest::everyConnectionIsKeptAlive()
+{
+    QFETCH(bool, pass);
+    FakeImapServer server;
+    // On, probing after 60 s of silence, every 10 s, giving up after 3 unanswered.
+    const QString expected = QStringLiteral("1 60 10 3");
+    if (pass) {
+        storeAccounts({{QStringLiteral("demo"), QStringLiteral("freebox")}});
+        MailChecker checker(QStringLiteral("localhost"), server.port());
+        checker.setMailboxes(MailAccounts::credentials());
+        checker.start();
+        QTRY_COMPARE_WITH_TIMEOUT(keepAliveTo(server.port()), expected, 10000);
+        checker.stop();
+    } else {
+        IdleSession session(idleOptionsForTests(server.port()), QStringLiteral("demo"), "freebox");
+        session.start();
+        QTRY_COMPARE_WITH_TIMEOUT(keepAliveTo(server.port()), expected, 10000);
+    }
 }
