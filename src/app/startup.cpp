@@ -10,6 +10,7 @@
 #include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
 #include "mail/mailidle.h"
+#include "mail/sleepwatcher.h"
 #include "mail/notifierformimpl.h"
 #include "mail/unreadmail.h"
 #include "mail/webmail.h"
@@ -101,7 +102,17 @@ void Startup::followSettings()
     MailChecker* checker = m_mailChecker.get();
     MailIdle* idle = m_mailIdle.get();
     UnreadMail* model = m_unreadMail.get();
-    auto apply = [checker, idle, model] {
+    // Connections kept across sleep may be dead without a word: closed before, made anew after.
+    m_sleepWatcher = std::make_unique<SleepWatcher>();
+    QObject::connect(m_sleepWatcher.get(), &SleepWatcher::sleeping, idle, &MailIdle::stop);
+    QObject::connect(m_sleepWatcher.get(), &SleepWatcher::awake, checker, [checker, idle] {
+        if (!checker->isRunning())
+            return;
+        idle->watch(MailAccounts::credentials());
+        checker->checkNow();
+    });
+    SleepWatcher* sleep = m_sleepWatcher.get();
+    auto apply = [checker, idle, model, sleep] {
         const QList<MailboxCredentials> mailboxes = MailAccounts::credentials();
         checker->setMailboxes(mailboxes);
         const bool on = Settings::boolean(Settings::Key::Notification);
@@ -109,6 +120,7 @@ void Startup::followSettings()
             if (!checker->isRunning())
                 checker->start();
             idle->watch(mailboxes);
+            sleep->start();
         } else if (!on && checker->isRunning()) {
             checker->stop();
             idle->stop();

@@ -94,6 +94,7 @@ void MailChecker::stop()
     }
     wait();
     m_stopping = false;
+    m_checkNow = false;
 }
 
 MailboxOutcome MailChecker::checkMailbox(const QString& login, const QString& password)
@@ -143,12 +144,20 @@ bool MailChecker::pass()
     return !stopping();
 }
 
+void MailChecker::checkNow()
+{
+    QMutexLocker lock(&m_pauseMutex);
+    m_checkNow = true;
+    m_wake.wakeAll();
+}
+
 bool MailChecker::pause()
 {
     QMutexLocker lock(&m_pauseMutex);
     const QDeadlineTimer deadline(PauseMs);
-    while (!m_stopping && m_wake.wait(&m_pauseMutex, deadline)) {
+    while (!m_stopping && !m_checkNow && m_wake.wait(&m_pauseMutex, deadline)) {
     }
+    m_checkNow = false;
     return !m_stopping;
 }
 

@@ -68,6 +68,9 @@ public:
     // It can be started again afterwards, beginning with a fresh pass.
     void stop();
 
+    // Ends the pause: the next pass begins at once.
+    void checkNow();
+
     // One mailbox's check; blocks the calling thread.
     MailboxOutcome checkMailbox(const QString& login, const QString& password);
 
@@ -99,6 +102,7 @@ private:
     QHash<QString, QList<int>> m_unseen;
 
     std::atomic<bool> m_stopping{false};
+    bool m_checkNow = false; // under m_pauseMutex
     // Only for the interruptible pause; the settings and the network are never under it.
     QMutex m_pauseMutex;
     QWaitCondition m_wake;

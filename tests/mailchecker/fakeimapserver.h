@@ -33,6 +33,19 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, &FakeImapServer::accept);
     }
     quint16 port() const { return m_server.serverPort(); }
+    // Every connection open now goes silent for good and is never closed, as a peer that went
+    // away without a word (the computer asleep); new ones are served.
+    void blackHole()
+    {
+        for (const QPointer<QTcpSocket>& socket : std::as_const(m_open)) {
+            if (socket) {
+                socket->disconnect(this);
+                for (QTimer* timer : socket->findChildren<QTimer*>())
+                    timer->stop();
+            }
+        }
+        m_open.clear();
+    }
     // Resets every connection open now, as a restarting server or a changing network would.
     void resetConnections()
     {
