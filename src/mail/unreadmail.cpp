@@ -71,6 +71,8 @@ void UnreadMail::update(const QString& login, int unread, const QStringList& new
         it = m_mailboxes.insert(m_mailboxes.end(), {login, 0, QString(), QDateTime(), {}});
     it->unread = unread;
     it->failure.clear();
+    // Counted by a watch: up, whichever session said it was down (one dropped since says nothing).
+    m_reconnecting.remove(login);
     it->checked = QDateTime::currentDateTime();
     it->newMail = newMail;
     // Before a pass ended only some mailboxes are known: announcing them would show a part of

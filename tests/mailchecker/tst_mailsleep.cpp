@@ -81,6 +81,7 @@ class MailSleepTest : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void withoutLogindNothingIsHeld();
     void countsAreRightSoonAfterResume();
 
 private:
@@ -115,6 +116,29 @@ void MailSleepTest::prepareForSleep(bool before)
         QStringLiteral("PrepareForSleep"));
     signal << before;
     QVERIFY(QDBusConnection(QStringLiteral("logind")).send(signal));
+}
+
+namespace {
+QStringList debugLines;
+void keepDebugLine(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    debugLines << message;
+}
+} // namespace
+
+// A system bus without logind (a container, another init): the refusal is only noted, nothing is
+// held, and sleep is never waited for.
+void MailSleepTest::withoutLogindNothingIsHeld()
+{
+    SleepWatcher sleep;
+    debugLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepDebugLine);
+    sleep.start();
+    const bool answered = QTest::qWaitFor(
+        [] { return debugLines.filter(QStringLiteral("SleepWatcher : ")).size() == 1; }, 10000);
+    qInstallMessageHandler(previous);
+    QVERIFY2(answered, qPrintable(debugLines.join(QLatin1Char('\n'))));
+    QVERIFY(!sleep.holdsInhibitor());
 }
 
 // The computer sleeps while the watch idles; meanwhile mail arrives, and every connection open
