@@ -226,9 +226,11 @@ void MailCheckerTest::startTlsSeenOnceIsRequiredEverAfter()
         relay.received.clear();
     }
     const int secured = relay.connections;
-    QTRY_VERIFY_WITH_TIMEOUT(relay.connections >= secured + 2, 10000);
+    // A watch that logs in stays connected: the password in clear ends the wait at once.
+    QTRY_VERIFY_WITH_TIMEOUT(relay.connections >= secured + 2 || relay.received.contains("LOGIN"), 10000);
+    QVERIFY2(!relay.received.contains("LOGIN"), relay.received.constData());
     relay.resetConnections();
-    QTRY_VERIFY_WITH_TIMEOUT(relay.connections >= secured + 3, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(relay.connections >= secured + 3 || relay.received.contains("LOGIN"), 10000);
     QVERIFY2(!relay.received.contains("LOGIN"), relay.received.constData());
     QCOMPARE(counted.size(), passFirst ? 0 : 1);
 
