@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs one test in a home of its own: its own HOME, XDG folders and runtime folder, no display
-# and a session bus address that leads nowhere, so that no test reads or writes the user's
+# and session and system bus addresses that lead nowhere, so that no test reads or writes the user's
 # settings, keyring or desktop. A test that needs a bus, a keyring or a display starts its own.
 # Usage: hermetic.sh <command> [arguments]
 # With TAVLIN_KEEP_HOMES set, the home stays for the caller to scan and remove.
@@ -12,7 +12,8 @@ export HOME="$home" \
     XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" XDG_STATE_HOME="$home/.local/state" \
     XDG_RUNTIME_DIR="$home/run" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-bus"
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-bus" \
+    DBUS_SYSTEM_BUS_ADDRESS="unix:path=$home/run/no-system-bus"
 # The simulator's certificate authority for this test alone, for the names it serves.
 if [ -n "${TAVLIN_TLS_HOSTS:-}" ]; then
     # shellcheck disable=SC2086 # a list of names

@@ -11,6 +11,7 @@
 #include "mail/mailaccounts.h"
 #include "mail/mailchecker.h"
 #include "mail/mailidle.h"
+#include "mail/sleepwatcher.h"
 #include "mail/notifierformimpl.h"
 #include "mail/unreadmail.h"
 #include "mail/webmail.h"
@@ -76,18 +77,18 @@ void Startup::createMailChecker()
         std::make_unique<MailChecker>(address.isEmpty() ? QStringLiteral(TAVLIN_IMAP_HOST) : address,
                                       port > 0 && port < 65536 ? quint16(port) : quint16(TAVLIN_IMAP_PORT));
     m_mailChecker->setRequireTls(Settings::boolean(Settings::Key::imapSecure(m_mailChecker->server())));
-    QObject::connect(
-        m_mailChecker.get(), &MailChecker::secureServerSeen, m_mainWindow.get(),
-        [](const QString& server) { Settings::setValue(Settings::Key::imapSecure(server), true); });
     IdleSession::Options idle;
     idle.address = address.isEmpty() ? QStringLiteral(TAVLIN_IMAP_HOST) : address;
     idle.port = port > 0 && port < 65536 ? quint16(port) : quint16(TAVLIN_IMAP_PORT);
-    idle.requireTls = Settings::boolean(Settings::Key::imapSecure(m_mailChecker->server()));
+    idle.startTls = m_mailChecker->startTlsMemory();
     m_mailIdle = std::make_unique<MailIdle>(idle);
-    QObject::connect(m_mailChecker.get(), &MailChecker::secureServerSeen, m_mailIdle.get(),
-                     [this] { m_mailIdle->setRequireTls(true); });
+    const QString server = m_mailChecker->server();
+    auto rememberSecure = [server] { Settings::setValue(Settings::Key::imapSecure(server), true); };
+    QObject::connect(m_mailChecker.get(), &MailChecker::secureServerSeen, m_mainWindow.get(), rememberSecure);
+    QObject::connect(m_mailIdle.get(), &MailIdle::secureServerSeen, m_mainWindow.get(), rememberSecure);
     UnreadMail* model = m_unreadMail.get();
     QObject::connect(m_mailIdle.get(), &MailIdle::counted, model, &UnreadMail::update);
+    QObject::connect(m_mailIdle.get(), &MailIdle::reconnecting, model, &UnreadMail::setReconnecting);
     QObject::connect(m_mailChecker.get(), &MailChecker::mailboxChecked, model, &UnreadMail::record);
     QObject::connect(m_mailChecker.get(), &MailChecker::passFinished, model, &UnreadMail::finishPass);
     QObject::connect(model, &UnreadMail::passFinished, m_mainWindow.get(),
@@ -107,7 +108,17 @@ void Startup::followSettings()
     MailChecker* checker = m_mailChecker.get();
     MailIdle* idle = m_mailIdle.get();
     UnreadMail* model = m_unreadMail.get();
-    auto apply = [checker, idle, model] {
+    // Connections kept across sleep may be dead without a word: closed before, made anew after.
+    m_sleepWatcher = std::make_unique<SleepWatcher>();
+    QObject::connect(m_sleepWatcher.get(), &SleepWatcher::sleeping, idle, &MailIdle::stop);
+    QObject::connect(m_sleepWatcher.get(), &SleepWatcher::awake, checker, [checker, idle] {
+        if (!checker->isRunning())
+            return;
+        idle->watch(MailAccounts::credentials());
+        checker->checkNow();
+    });
+    SleepWatcher* sleep = m_sleepWatcher.get();
+    auto apply = [checker, idle, model, sleep] {
         const QList<MailboxCredentials> mailboxes = MailAccounts::credentials();
         checker->setMailboxes(mailboxes);
         const bool on = Settings::boolean(Settings::Key::Notification);
@@ -115,6 +126,7 @@ void Startup::followSettings()
             if (!checker->isRunning())
                 checker->start();
             idle->watch(mailboxes);
+            sleep->start();
         } else if (!on && checker->isRunning()) {
             checker->stop();
             idle->stop();

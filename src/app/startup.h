@@ -12,6 +12,7 @@ class MailIdle;
 class MainFormImpl;
 class NotifierFormImpl;
 class QMenu;
+class SleepWatcher;
 class TrayIcon;
 class UnreadMail;
 
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<DesktopNotifier> m_desktopNotifier;
     std::unique_ptr<MailChecker> m_mailChecker;
     std::unique_ptr<MailIdle> m_mailIdle;
+    std::unique_ptr<SleepWatcher> m_sleepWatcher;
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<QMenu> m_mailMenu;
     std::unique_ptr<TrayIcon> m_trayIcon;

@@ -1,6 +1,7 @@
 #include "mail/idlesession.h"
 
 #include "mail/imapsession.h"
+#include "mail/keepalive.h"
 #include "mail/mailheaders.h"
 
 #include <QSslConfiguration>
@@ -22,10 +23,20 @@ IdleSession::IdleSession(const Options& options, const QString& login, const QBy
     : QObject(parent), m_options(options), m_login(login), m_password(password),
       m_retryMs(options.firstRetryMs)
 {
-    for (QTimer* timer : {&m_replyTimer, &m_reidleTimer, &m_retryTimer})
+    if (!m_options.startTls)
+        m_options.startTls = std::make_shared<StartTlsMemory>();
+    for (QTimer* timer : {&m_replyTimer, &m_reidleTimer, &m_retryTimer, &m_stableTimer, &m_downTimer})
         timer->setSingleShot(true);
     m_replyTimer.setInterval(m_options.timeoutMs);
     m_reidleTimer.setInterval(m_options.reidleMs);
+    m_stableTimer.setInterval(m_options.stableMs);
+    m_downTimer.setInterval(m_options.downNoticeMs);
+    // A server that drops every session soon after the login must not get one every few seconds.
+    connect(&m_stableTimer, &QTimer::timeout, this, [this] { m_retryMs = m_options.firstRetryMs; });
+    connect(&m_downTimer, &QTimer::timeout, this, [this] {
+        m_down = true;
+        emit reconnecting(m_login, true);
+    });
     connect(&m_replyTimer, &QTimer::timeout, this, [this] { fail(QStringLiteral("pas de réponse")); });
     connect(&m_reidleTimer, &QTimer::timeout, this, [this] { endIdle(false); });
     connect(&m_retryTimer, &QTimer::timeout, this, &IdleSession::start);
@@ -40,8 +51,12 @@ void IdleSession::start()
     m_step = Step::Greeting;
     m_untaggedBytes = 0;
     connect(m_socket, &QSslSocket::readyRead, this, &IdleSession::onReadyRead);
-    connect(m_socket, &QAbstractSocket::errorOccurred, this,
-            [this] { fail(m_socket ? m_socket->errorString() : QString()); });
+    connect(m_socket, &QAbstractSocket::connected, this, [this] { KeepAlive::enable(*m_socket); });
+    m_refused = false;
+    connect(m_socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        m_refused = error == QAbstractSocket::ConnectionRefusedError;
+        fail(m_socket ? m_socket->errorString() : QString());
+    });
     connect(m_socket, &QSslSocket::encrypted, this, [this] {
         send(Step::Login, "LOGIN", {m_login.toLocal8Bit(), m_password});
     });
@@ -130,7 +145,10 @@ void IdleSession::handle(const Imap::Response& response)
         }
         if (response.status != Status::Ok)
             return fail(QStringLiteral("SEARCH refusé"));
-        m_retryMs = m_options.firstRetryMs; // the connection works
+        // Up from here; the delay starts over once it stayed up long enough.
+        if (!m_stableTimer.isActive())
+            m_stableTimer.start();
+        markUp();
         return afterSearch();
     case Step::Fetch:
         if (!tagged) {
@@ -171,9 +189,14 @@ void IdleSession::handle(const Imap::Response& response)
 
 void IdleSession::afterCapabilities()
 {
-    if (m_capabilities.contains("STARTTLS"))
+    if (m_capabilities.contains("STARTTLS")) {
+        m_sawStartTls = true;
+        if (m_options.startTls->remember())
+            emit secureServerSeen();
         return send(Step::StartTls, "STARTTLS");
-    if (m_options.requireTls || m_capabilities.contains("LOGINDISABLED"))
+    }
+    // Read now, not when the session was made: another session may have learnt it since.
+    if (m_sawStartTls || m_options.startTls->seen() || m_capabilities.contains("LOGINDISABLED"))
         return fail(QStringLiteral("pas de connexion sécurisée"));
     send(Step::Login, "LOGIN", {m_login.toLocal8Bit(), m_password});
 }
@@ -240,6 +263,7 @@ void IdleSession::giveUp(const QString& why)
     if (!m_socket)
         return;
     close(why);
+    markUp(); // no more reconnecting: the pass tells the refusal
     emit refused(m_login);
 }
 
@@ -253,12 +277,25 @@ void IdleSession::close(const QString& why)
     m_tag.clear();
     m_replyTimer.stop();
     m_reidleTimer.stop();
+    m_stableTimer.stop();
 }
 
 void IdleSession::retryLater()
 {
-    m_retryTimer.start(m_retryMs);
+    const int delay = m_refused ? qMin(m_retryMs, m_options.refusedRetryMs) : m_retryMs;
+    m_retryTimer.start(delay);
     m_retryMs = qMin(m_retryMs * 2, m_options.maxRetryMs);
+    if (!m_down && !m_downTimer.isActive())
+        m_downTimer.start();
+    qDebug("IdleSession : %s : nouvel essai dans %d ms", qUtf8Printable(m_login), delay);
+    emit retryScheduled(m_login, delay);
+}
+
+void IdleSession::markUp()
+{
+    m_downTimer.stop();
+    if (std::exchange(m_down, false))
+        emit reconnecting(m_login, false);
 }
 
 #include "moc_idlesession.cpp"

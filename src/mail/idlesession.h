@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mail/imapprotocol.h"
+#include "mail/starttlsmemory.h"
 
 #include <QList>
 #include <QObject>
@@ -27,11 +28,18 @@ public:
         QString address;
         quint16 port = 143;
         QList<QSslCertificate> caCertificates; // empty: the system's
-        bool requireTls = false;
+        // Shared with every other session to the server; a session of its own when empty.
+        SharedStartTlsMemory startTls;
         int timeoutMs = 30000;         // for each reply outside IDLE
         int reidleMs = 28 * 60 * 1000; // IDLE is renewed this often
         int firstRetryMs = 2000;       // doubled after each failure, up to maxRetryMs
         int maxRetryMs = 5 * 60 * 1000;
+        // A server that refuses connections is being restarted: it is back soon.
+        int refusedRetryMs = 60 * 1000;
+        // The delay starts over only once a connection stayed up this long.
+        int stableMs = 60 * 1000;
+        // Down longer than one pass of the checker: shown.
+        int downNoticeMs = 300 * 1000;
     };
 
     IdleSession(const Options& options, const QString& login, const QByteArray& password,
@@ -47,6 +55,12 @@ signals:
     void unsupported(const QString& login);
     // The server refused the login: no new attempt, the periodic pass covers this mailbox.
     void refused(const QString& login);
+    // Down for longer than Options::downNoticeMs (true), then counted again (false).
+    void reconnecting(const QString& login, bool down);
+    // The next connection is tried in `delayMs`.
+    void retryScheduled(const QString& login, int delayMs);
+    // This session was the first to see the server offer STARTTLS.
+    void secureServerSeen();
 
 private:
     enum class Step {
@@ -76,6 +90,7 @@ private:
     void giveUp(const QString& why);
     void close(const QString& why);
     void retryLater();
+    void markUp();
 
     Options m_options;
     QString m_login;
@@ -87,6 +102,7 @@ private:
     QByteArrayList m_pieces; // the rest of a command with literals, sent on "+"
     int m_tagNumber = 0;
     QSet<QByteArray> m_capabilities;
+    bool m_sawStartTls = false; // on any connection of this session
     int m_unread = 0;
     QList<int> m_found;    // the unseen messages the running SEARCH found
     QList<int> m_unseen;   // those of the last count, kept across connections
@@ -95,7 +111,11 @@ private:
     bool m_changed = false;
     qint64 m_untaggedBytes = 0;
     int m_retryMs = 0;
+    bool m_refused = false; // the last connection was refused
+    bool m_down = false;    // reconnecting() told so
     QTimer m_replyTimer;
     QTimer m_reidleTimer;
     QTimer m_retryTimer;
+    QTimer m_stableTimer;
+    QTimer m_downTimer;
 };

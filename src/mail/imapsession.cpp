@@ -1,5 +1,6 @@
 #include "mail/imapsession.h"
 
+#include "mail/keepalive.h"
 #include "mail/mailheaders.h"
 
 #include <QDeadlineTimer>
@@ -65,6 +66,7 @@ Result ImapSession::connectAndGreet(QSet<QByteArray>& capabilities)
             m_failure = Outcome::ConnectFailed;
         return failure();
     }
+    KeepAlive::enable(m_socket);
     Imap::Response greeting;
     if (!readResponse(greeting))
         return failure();

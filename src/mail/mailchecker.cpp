@@ -65,7 +65,8 @@ void MailChecker::setTimeout(int ms)
 
 void MailChecker::setRequireTls(bool require)
 {
-    m_requireTls = require;
+    if (require)
+        m_startTls->remember();
 }
 
 QString MailChecker::server() const
@@ -93,6 +94,7 @@ void MailChecker::stop()
     }
     wait();
     m_stopping = false;
+    m_checkNow = false;
 }
 
 MailboxOutcome MailChecker::checkMailbox(const QString& login, const QString& password)
@@ -104,11 +106,11 @@ MailboxOutcome MailChecker::checkMailbox(const QString& login, const QString& pa
     options.sessionLimitMs = m_sessionLimitMs;
     options.caCertificates = m_caCertificates;
     options.stopRequested = [this] { return stopping(); };
-    options.requireTls = m_requireTls;
+    options.requireTls = m_startTls->seen();
     options.knownUnseen = m_unseen.value(login);
     ImapSession session(options);
     const ImapSession::Result result = session.unreadCount(login.toLocal8Bit(), password.toLocal8Bit());
-    if (session.offeredTls() && !m_requireTls.exchange(true))
+    if (session.offeredTls() && m_startTls->remember())
         emit secureServerSeen(server());
     if (result.outcome == ImapSession::Outcome::Counted)
         m_unseen.insert(login, result.unseen);
@@ -142,12 +144,20 @@ bool MailChecker::pass()
     return !stopping();
 }
 
+void MailChecker::checkNow()
+{
+    QMutexLocker lock(&m_pauseMutex);
+    m_checkNow = true;
+    m_wake.wakeAll();
+}
+
 bool MailChecker::pause()
 {
     QMutexLocker lock(&m_pauseMutex);
     const QDeadlineTimer deadline(PauseMs);
-    while (!m_stopping && m_wake.wait(&m_pauseMutex, deadline)) {
+    while (!m_stopping && !m_checkNow && m_wake.wait(&m_pauseMutex, deadline)) {
     }
+    m_checkNow = false;
     return !m_stopping;
 }
 

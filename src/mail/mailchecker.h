@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/buildconstants.h"
+#include "mail/starttlsmemory.h"
 
 #include <QHash>
 #include <QList>
@@ -55,6 +56,8 @@ public:
     void setSessionLimit(int ms);
     // The server offered STARTTLS before: LOGIN is never sent to it in clear.
     void setRequireTls(bool require);
+    // What every session to this server knows of its STARTTLS, shared with the IDLE sessions.
+    SharedStartTlsMemory startTlsMemory() const { return m_startTls; }
     // "address:port", as secureServerSeen() names it.
     QString server() const;
 
@@ -64,6 +67,9 @@ public:
     // Asks the thread to end, interrupting its network wait or its pause, and waits for it.
     // It can be started again afterwards, beginning with a fresh pass.
     void stop();
+
+    // Ends the pause: the next pass begins at once.
+    void checkNow();
 
     // One mailbox's check; blocks the calling thread.
     MailboxOutcome checkMailbox(const QString& login, const QString& password);
@@ -89,13 +95,14 @@ private:
     QList<QSslCertificate> m_caCertificates;
     int m_timeoutMs = 30000;
     int m_sessionLimitMs = SessionLimitMs;
-    std::atomic<bool> m_requireTls{false};
+    const SharedStartTlsMemory m_startTls = std::make_shared<StartTlsMemory>();
     QMutex m_mailboxesMutex;
     QList<MailboxCredentials> m_mailboxes;
     // Each mailbox's unseen messages at its last count; only for the thread that checks.
     QHash<QString, QList<int>> m_unseen;
 
     std::atomic<bool> m_stopping{false};
+    bool m_checkNow = false; // under m_pauseMutex
     // Only for the interruptible pause; the settings and the network are never under it.
     QMutex m_pauseMutex;
     QWaitCondition m_wake;

@@ -2,6 +2,8 @@
 
 MailIdle::MailIdle(const IdleSession::Options& options, QObject* parent) : QObject(parent), m_options(options)
 {
+    if (!m_options.startTls)
+        m_options.startTls = std::make_shared<StartTlsMemory>();
     m_thread.setObjectName(QStringLiteral("MailIdle"));
 }
 
@@ -10,9 +12,9 @@ MailIdle::~MailIdle()
     stop();
 }
 
-void MailIdle::setRequireTls(bool require)
+void MailIdle::setStartTlsMemory(const SharedStartTlsMemory& memory)
 {
-    m_options.requireTls = require;
+    m_options.startTls = memory;
 }
 
 void MailIdle::watch(const QList<MailboxCredentials>& mailboxes)
@@ -36,6 +38,8 @@ void MailIdle::watch(const QList<MailboxCredentials>& mailboxes)
         for (const MailboxCredentials& mailbox : watched) {
             auto* session = new IdleSession(options, mailbox.login, mailbox.password.toLocal8Bit(), sessions);
             connect(session, &IdleSession::counted, this, &MailIdle::counted);
+            connect(session, &IdleSession::secureServerSeen, this, &MailIdle::secureServerSeen);
+            connect(session, &IdleSession::reconnecting, this, &MailIdle::reconnecting);
             session->start();
         }
     });

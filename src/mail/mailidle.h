@@ -22,13 +22,18 @@ public:
     // Watches these mailboxes (those with a known password, the first MaxMailboxes), dropping
     // the connections of any watched before.
     void watch(const QList<MailboxCredentials>& mailboxes);
-    void setRequireTls(bool require);
+    // The sessions read and feed this memory at each connection.
+    void setStartTlsMemory(const SharedStartTlsMemory& memory);
     // Ends every connection; watch() starts again.
     void stop();
     bool isWatching() const { return m_watching; }
 
 signals:
     void counted(const QString& login, int unread, const QStringList& newMail);
+    // A watch is down for longer than one pass (true), or counted again (false).
+    void reconnecting(const QString& login, bool down);
+    // A session was the first to see the server offer STARTTLS; from now on it must.
+    void secureServerSeen();
 
 private:
     IdleSession::Options m_options;

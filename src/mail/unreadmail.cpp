@@ -19,6 +19,11 @@ QStringList UnreadMail::failures() const
         if (!mailbox.failure.isEmpty())
             out << mailbox.login + QStringLiteral(" : ") + mailbox.failure;
     }
+    // Only the mailboxes of the picture: a watch of an account removed since says nothing.
+    for (const Mailbox& mailbox : m_mailboxes) {
+        if (mailbox.failure.isEmpty() && m_reconnecting.contains(mailbox.login))
+            out << mailbox.login + QStringLiteral(" : reconnexion…");
+    }
     return out;
 }
 
@@ -66,6 +71,8 @@ void UnreadMail::update(const QString& login, int unread, const QStringList& new
         it = m_mailboxes.insert(m_mailboxes.end(), {login, 0, QString(), QDateTime(), {}});
     it->unread = unread;
     it->failure.clear();
+    // Counted by a watch: up, whichever session said it was down (one dropped since says nothing).
+    m_reconnecting.remove(login);
     it->checked = QDateTime::currentDateTime();
     it->newMail = newMail;
     // Before a pass ended only some mailboxes are known: announcing them would show a part of
@@ -75,8 +82,20 @@ void UnreadMail::update(const QString& login, int unread, const QStringList& new
     emit changed();
 }
 
+void UnreadMail::setReconnecting(const QString& login, bool down)
+{
+    if (m_reconnecting.contains(login) == down)
+        return;
+    if (down)
+        m_reconnecting.insert(login);
+    else
+        m_reconnecting.remove(login);
+    emit changed();
+}
+
 void UnreadMail::clear()
 {
+    m_reconnecting.clear();
     m_pass.clear();
     m_mailboxes.clear();
     m_passed = false;

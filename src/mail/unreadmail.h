@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +34,8 @@ public:
     QList<Mailbox> mailboxes() const { return m_mailboxes; }
     // The mailboxes with unread mail after the last pass, in account order.
     QList<QPair<QString, int>> unread() const;
-    // "<login> : <reason>" for each mailbox whose last check failed.
+    // "<login> : <reason>" for each mailbox whose last check failed, then "<login> :
+    // reconnexion…" for each of the others whose watch is down.
     QStringList failures() const;
     // Empty when the mailbox was counted last time (or never checked).
     QString failureOf(const QString& login) const;
@@ -47,6 +49,8 @@ public:
     // picture, a rise is announced like a pass; a fall (mail read elsewhere), or a count before
     // the first pass ended (which that pass announces), only updates what shows.
     void update(const QString& login, int unread, const QStringList& newMail = {});
+    // A mailbox's watch is down for long (true), or back (false).
+    void setReconnecting(const QString& login, bool down);
     // The checker was switched off: nothing is known any more.
     void clear();
 
@@ -59,5 +63,6 @@ signals:
 private:
     QList<Mailbox> m_mailboxes;
     QList<Mailbox> m_pass;
+    QSet<QString> m_reconnecting;
     bool m_passed = false; // a pass ended since the start or the last clear
 };

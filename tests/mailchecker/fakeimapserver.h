@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -26,12 +27,34 @@ public:
     QByteArray received; // everything the client sent, as sent
     int connections = 0;
 
-    FakeImapServer()
+    explicit FakeImapServer(quint16 port = 0)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(QHostAddress::LocalHost, port);
         connect(&m_server, &QTcpServer::newConnection, this, &FakeImapServer::accept);
     }
     quint16 port() const { return m_server.serverPort(); }
+    // Every connection open now goes silent for good and is never closed, as a peer that went
+    // away without a word (the computer asleep); new ones are served.
+    void blackHole()
+    {
+        for (const QPointer<QTcpSocket>& socket : std::as_const(m_open)) {
+            if (socket) {
+                socket->disconnect(this);
+                for (QTimer* timer : socket->findChildren<QTimer*>())
+                    timer->stop();
+            }
+        }
+        m_open.clear();
+    }
+    // Resets every connection open now, as a restarting server or a changing network would.
+    void resetConnections()
+    {
+        for (const QPointer<QTcpSocket>& socket : std::as_const(m_open)) {
+            if (socket)
+                socket->abort();
+        }
+        m_open.clear();
+    }
 
 private:
     void accept()
@@ -39,6 +62,7 @@ private:
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             socket->setParent(this);
             ++connections;
+            m_open << socket;
             if (relayPort != 0 && (connections > 1 || relayEveryConnection))
                 relay(socket);
             else
@@ -86,4 +110,5 @@ private:
 
     QTcpServer m_server;
     QByteArray m_pending;
+    QList<QPointer<QTcpSocket>> m_open;
 };

@@ -80,6 +80,13 @@ private slots:
     void idleRenewsAndRespectsTheServer();
     void idleStopsAfterARefusedLogin_data();
     void idleStopsAfterARefusedLogin();
+    void idleRetryDelays_data();
+    void idleRetryDelays();
+    void idleDownShowsInTheToolTip();
+    void everyConnectionIsKeptAlive_data();
+    void everyConnectionIsKeptAlive();
+    void startTlsSeenOnceIsRequiredEverAfter_data();
+    void startTlsSeenOnceIsRequiredEverAfter();
 
     // The popup and the tray badge.
     void popupLines_data();

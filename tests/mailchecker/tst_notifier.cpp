@@ -273,6 +273,33 @@ void MailCheckerTest::unreadMailKeepsOutcomes()
     QVERIFY(model.failures().isEmpty());
     model.clear();
     QCOMPARE(changed.size(), 3);
+
+    model.record(QStringLiteral("alain"), 2, QString());
+    model.record(QStringLiteral("bea"), 0, QStringLiteral("identifiant refusé"));
+    model.record(QStringLiteral("carl"), 0, QString());
+    model.finishPass();
+    // A watch down for long shows until a count, even one by a watch made anew since.
+    model.setReconnecting(QStringLiteral("carl"), true);
+    model.setReconnecting(QStringLiteral("bea"), true); // its refusal says more
+    model.setReconnecting(QStringLiteral("gone"), true); // no longer an account
+    tray.setMailStatus(model.unread(), model.failures());
+    QCOMPARE(tray.shownToolTip(),
+             QStringLiteral("Menu Tavlin\nalain : 2\nbea : identifiant refusé\ncarl : reconnexion…"));
+    model.update(QStringLiteral("carl"), 1);
+    model.update(QStringLiteral("carl"), 0);
+    QCOMPARE(model.failures(), QStringList{QStringLiteral("bea : identifiant refusé")});
+    changed.clear();
+    model.setReconnecting(QStringLiteral("bea"), false);
+    model.setReconnecting(QStringLiteral("bea"), false);
+    QCOMPARE(changed.size(), 1);
+    changed.clear();
+    model.setReconnecting(QStringLiteral("gone"), false);
+    QCOMPARE(changed.size(), 1);
+    model.setReconnecting(QStringLiteral("carl"), true);
+    model.clear(); // switched off: nothing is down any more
+    model.record(QStringLiteral("carl"), 0, QString());
+    model.finishPass();
+    QVERIFY(model.failures().isEmpty());
 }
 
 // IDLE counts the mailboxes one by one: before a pass gave the whole picture they only show in
