@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dovecotharness.h"
+#include "fakeimapserver.h"
 
 #include "mail/idlesession.h"
 #include "mail/mailchecker.h"
@@ -114,5 +115,8 @@ MailboxOutcome checkWhileServing(MailChecker& checker, const QString& login, con
 // Runs the checker's thread until it posts "done" (or the time runs out).
 bool runOnePass(MailChecker& checker, EventRecorder& recorder, int timeoutMs = 30000);
 void storeAccounts(const QList<QPair<QString, QString>>& accounts);
+// Makes `relay` forward every connection to `port`, taking STARTTLS out of the capabilities from
+// the second connection on, as someone on the path would.
+void stripStartTlsAfterFirst(FakeImapServer& relay, quint16 port);
 // IDLE against a peer on loopback: short time-outs and retries.
 IdleSession::Options idleOptionsForTests(quint16 port, const QList<QSslCertificate>& authorities = {});

@@ -16,6 +16,17 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+void stripStartTlsAfterFirst(FakeImapServer& relay, quint16 port)
+{
+    relay.relayPort = port;
+    relay.relayEveryConnection = true;
+    relay.fromServer = [](int connection, QByteArray bytes) {
+        if (connection > 1)
+            bytes.replace(" STARTTLS", "").replace(" LOGINDISABLED", "");
+        return bytes;
+    };
+}
+
 IdleSession::Options idleOptionsForTests(quint16 port, const QList<QSslCertificate>& authorities)
 {
     IdleSession::Options options;
@@ -194,13 +205,7 @@ void MailCheckerTest::startTlsSeenOnceIsRequiredEverAfter()
     QFETCH(bool, passFirst);
     QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
     FakeImapServer relay;
-    relay.relayPort = m_dovecot->port();
-    relay.relayEveryConnection = true;
-    relay.fromServer = [](int connection, QByteArray bytes) {
-        if (connection > 1)
-            bytes.replace(" STARTTLS", "").replace(" LOGINDISABLED", "");
-        return bytes;
-    };
+    stripStartTlsAfterFirst(relay, m_dovecot->port());
     storeAccounts({{QStringLiteral("two"), QStringLiteral("freebox")}});
     EventRecorder recorder;
     MailChecker checker(QStringLiteral("localhost"), relay.port());

@@ -440,13 +440,7 @@ void MailCheckerTest::dovecotStrippedStartTlsGetsNoLogin()
 {
     QVERIFY2(m_dovecot, qPrintable(m_dovecotError));
     FakeImapServer relay;
-    relay.relayPort = m_dovecot->port();
-    relay.relayEveryConnection = true;
-    relay.fromServer = [](int connection, QByteArray bytes) {
-        if (connection > 1)
-            bytes.replace(" STARTTLS", "").replace(" LOGINDISABLED", "");
-        return bytes;
-    };
+    stripStartTlsAfterFirst(relay, m_dovecot->port());
     storeAccounts({{QStringLiteral("one"), QStringLiteral("freebox")}});
     EventRecorder recorder;
     MailChecker checker(QStringLiteral("localhost"), relay.port());
