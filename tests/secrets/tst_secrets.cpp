@@ -12,7 +12,6 @@
 #include "net/accountpage.h"
 #include "net/webrequest.h"
 #include "parental/parentalaskpwdformimpl.h"
-#include "parental/parentalsetpwdformimpl.h"
 #include "telephony/telephonyformimpl.h"
 #include "tlsfront.h"
 #include "widgets/mybutton.h"
@@ -596,10 +595,11 @@ private slots:
         ModalRecorder modals;
         MainFormImpl mainWindow;
         mainWindow.showParentalControl();
-        QCOMPARE(mainWindow.findChildren<ParentalSetPwdFormImpl*>().size(), 0);
-        const auto asks = mainWindow.findChildren<ParentalAskPwdFormImpl*>();
-        QCOMPARE(asks.size(), 1);
-        asks[0]->reject();
+        // The set-password dialog would have gone through the modal seam.
+        QCOMPARE(modals.texts, QStringList());
+        ParentalAskPwdFormImpl* ask = WindowOpener::instance<ParentalAskPwdFormImpl>();
+        QVERIFY(ask);
+        ask->reject();
     }
 };
 
