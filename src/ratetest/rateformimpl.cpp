@@ -89,6 +89,7 @@ RateFormImpl::RateFormImpl(QWidget*)
     m_ui.mpResultLabel->setText(RateFigures::initialResultText());
     fitFont(m_ui.mpRecommandationLabel);
     fitFont(m_ui.mpResultLabel);
+    showLineText();
 
     showWaitCursorWhileBusy(m_client);
     connect(m_latency, &LatencyProbe::restDone, this, &RateFormImpl::startDownload);
@@ -168,6 +169,9 @@ void RateFormImpl::showLineText()
 {
     QStringList lines{m_lineFigures, m_latencyText};
     lines.removeAll(QString());
+    // The advice before the test gives its place to what the test found about the line.
+    m_ui.mpRecommandationLabel->setVisible(lines.isEmpty());
+    m_ui.mpLineLabel->setVisible(!lines.isEmpty());
     m_ui.mpLineLabel->setText(lines.join(QStringLiteral("<BR>")));
     fitFont(m_ui.mpLineLabel);
 }
